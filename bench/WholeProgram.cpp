@@ -15,16 +15,19 @@
 //                property list closed again;
 //   offline    - gone offline, the detailed viewer shown, nothing changing;
 // then the program started afresh with every column ticked and online with
-// only the device list open (frame only: no status column on screen) and,
-// the frame gone, the link alone polling the same system for as long (its
-// socket windows with no program around them). The machine's speed drifts
-// by as much as some of the differences measured over a minute or two, so
-// the states are measured in turns: all of them once, the program started
-// afresh for each turn, three times over; each state is reported pooled
-// over the turns beside each turn's figure, against the link alone pooled
-// and turn by turn (the frame-only state in points above it, the others in
-// times its CPU), and with its GUI thread's wake-ups a second beside the
-// link alone's.
+// only the device list open (frame only: no status column on screen). The
+// reference is the link alone polling the same system for as long (its
+// socket windows with no program around them), measured before and after
+// the program's states of each turn. The machine's speed drifts by as much
+// as some of the differences measured over a minute or two (on a busy
+// machine a single 20 s figure of the same work moves by a third), so the
+// states are measured in turns: all of them once, the program started
+// afresh for each turn, three times over, the link alone on either side;
+// each state is reported pooled over the turns beside each turn's figure,
+// against the link alone pooled and turn by turn (a turn's reference is its
+// two measurements of the link alone pooled; the frame-only state in points
+// above it, the others in times its CPU), and with its GUI thread's
+// wake-ups a second beside the link alone's.
 // Each measurement prints the program's CPU (user + system time per wall
 // second, one core = 100%), the GUI thread's wake-ups a second, its
 // resident memory, and where the time went:
@@ -308,6 +311,9 @@ void countSamples(benchmark::State& bm, const std::string& key, const Figures& f
     bm.counters[key + "_kernel_time_percent"] = 100.0 * f.systemPercent / f.cpuPercent;
 }
 
+// The link alone is measured before and after the program's states of each turn.
+constexpr std::size_t kLinkPerTurn = 2;
+
 // Every turn's figures of each state, the states in the order first measured;
 // the goal of each in % of a core, none when 0.
 struct Turns {
@@ -353,8 +359,9 @@ Figures measure(const char* state, double goal, int seconds, CMainFrame& frame, 
     return f;
 }
 
-// The link alone polling the same system, as the frame's own link did.
-Figures measureLinkAlone(int seconds, Turns& turns)
+// The link alone polling the same system, as the frame's own link did;
+// `when` says where in the turn.
+Figures measureLinkAlone(int seconds, Turns& turns, const char* when)
 {
     benchlink::Addresses devices;
     for (int n = 0; n < kReceivers; ++n)
@@ -374,9 +381,9 @@ Figures measureLinkAlone(int seconds, Turns& turns)
     for (const auto& w : link.windows())
         if (w.kind == kKindReceiver)
             minRate = std::min(minRate, measured[w.address] / f.wallS);
-    std::printf("turn %d: link alone             CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; GUI thread "
+    std::printf("turn %d: link alone %-19s CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; GUI thread "
                 "wakes %.0f/s; RSS %.1f MiB; receivers polled %.1f/s at least; %.0f s; %s\n",
-                turns.turn + 1, f.cpuPercent, f.userPercent, f.systemPercent, f.wakeupsPerS, f.rssMiB, minRate,
+                turns.turn + 1, when, f.cpuPercent, f.userPercent, f.systemPercent, f.wakeupsPerS, f.rssMiB, minRate,
                 f.wallS, sampleText(f).c_str());
     std::fflush(stdout);
     turns.add("link-alone", f, 0);
@@ -560,12 +567,29 @@ std::string eachTurn(std::size_t turns, const std::function<double(std::size_t)>
 // the link alone of the same turns; the counters the goals read.
 void report(const Turns& turns, benchmark::State& bm)
 {
-    const std::vector<Figures>& links = turns.figures.at("link-alone");
-    const Figures link = pooled(links);
-    std::printf("\nEach state once a turn, %zu turns (%.0f s of each state in all):\n", links.size(), link.wallS);
-    std::printf("%-17s CPU %5.2f%% of one core (turns %s); GUI thread wakes %.0f/s (turns %s)\n", "link alone",
-                link.cpuPercent, eachTurn(links.size(), [&](std::size_t t) { return links[t].cpuPercent; }, "%.2f").c_str(),
-                link.wakeupsPerS, eachTurn(links.size(), [&](std::size_t t) { return links[t].wakeupsPerS; }, "%.0f").c_str());
+    // The link alone's measurements in turn order, kLinkPerTurn to a turn.
+    const std::vector<Figures>& measured = turns.figures.at("link-alone");
+    const Figures link = pooled(measured);
+    std::vector<Figures> links; // each turn's reference
+    for (std::size_t t = 0; t < measured.size(); t += kLinkPerTurn)
+        links.push_back(pooled({measured.begin() + std::ptrdiff_t(t),
+                                measured.begin() + std::ptrdiff_t(std::min(t + kLinkPerTurn, measured.size()))}));
+    // "before / after" of each turn.
+    const auto eachLink = [&](double Figures::*figure, const char* format) {
+        std::string text;
+        for (std::size_t m = 0; m < measured.size(); ++m) {
+            char one[32];
+            std::snprintf(one, sizeof one, format, measured[m].*figure);
+            text += (m == 0 ? "" : m % kLinkPerTurn ? " / " : ", ") + std::string(one);
+        }
+        return text;
+    };
+    std::printf("\nEach state once a turn, %zu turns (%.0f s of each state in all, of the link alone %.0f s):\n",
+                links.size(), link.wallS / double(kLinkPerTurn), link.wallS);
+    std::printf("%-17s CPU %5.2f%% of one core (turns, before / after the program: %s); GUI thread wakes %.0f/s "
+                "(turns %s)\n",
+                "link alone", link.cpuPercent, eachLink(&Figures::cpuPercent, "%.2f").c_str(), link.wakeupsPerS,
+                eachLink(&Figures::wakeupsPerS, "%.0f").c_str());
     for (const std::string& state : turns.order) {
         if (state == "link-alone")
             continue;
@@ -617,12 +641,13 @@ void report(const Turns& turns, benchmark::State& bm)
 
 constexpr int kTurns = 3;
 
-// One turn: the program started afresh with the shipped setting, its viewers
-// measured, then with every column and panel, then offline; started afresh
-// again with only the device list; the link alone. False with the reason in
-// `why` when the turn could not be run.
+// One turn: the link alone; the program started afresh with the shipped
+// setting, its viewers measured, then with every column and panel, then
+// offline; started afresh again with only the device list; the link alone
+// again. False with the reason in `why` when the turn could not be run.
 bool measureTurn(int seconds, Turns& turns, const char*& why)
 {
+    measureLinkAlone(seconds, turns, "(before)");
     if (!frameOnlyRun()) {
         Installation installation;
         auto frame = startOnline(installation, kShippedStatusViewer, kShippedSimpleViewer, why);
@@ -652,7 +677,7 @@ bool measureTurn(int seconds, Turns& turns, const char*& why)
         frame.reset();
         platform::pumpMessages(500);
     }
-    measureLinkAlone(seconds, turns);
+    measureLinkAlone(seconds, turns, "(after)");
     return true;
 }
 
@@ -661,7 +686,7 @@ void BM_WholeProgramLive(benchmark::State& state)
     offscreenApp("bench_WholeProgram");
     const int seconds = phaseSeconds();
     const int stateS = seconds + kSampledSeconds + 15;
-    const int turnS = 2 * kGoingOnlineLimitS + (frameOnlyRun() ? 2 : 9) * stateS + 60;
+    const int turnS = 2 * kGoingOnlineLimitS + (frameOnlyRun() ? 3 : 10) * stateS + 60;
     alarm(unsigned(kTurns * turnS + 60));
 
     for (auto _ : state) {
