@@ -72,6 +72,7 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(ready[0]);
             devsim::NetEmulator emu;
+            emu.keepNoLog(); // nothing here reads it
             populate(emu);
             std::string error;
             const char ok = emu.start(&error) ? 1 : 0;

@@ -589,7 +589,8 @@ void NetEmulator::onConnectionData(Connection& c)
         }
         Bytes frame(c.in.begin(), c.in.begin() + std::ptrdiff_t(total));
         c.in.erase(c.in.begin(), c.in.begin() + std::ptrdiff_t(total));
-        d.log.push_back({steadyMs(), Transport::Tcp, frame});
+        if (m_keepLog)
+            d.log.push_back({steadyMs(), Transport::Tcp, frame});
         if (d.behaviour.closeOnRequests > 0) {
             --d.behaviour.closeOnRequests;
             closeConnection(id); // c is gone now
@@ -639,7 +640,8 @@ void NetEmulator::onDatagram(Device& d)
     if (n <= 0)
         return;
     Bytes frame(buf, buf + n);
-    d.log.push_back({steadyMs(), Transport::Udp, frame});
+    if (m_keepLog)
+        d.log.push_back({steadyMs(), Transport::Udp, frame});
     if (d.behaviour.silent)
         return;
     Bytes reply = d.model->handle(frame);
@@ -679,7 +681,8 @@ void NetEmulator::onSearchDatagram(int fd)
     for (auto& d : m_devices) {
         if (d->gone || d->udpFd < 0 || d->model->kind() != frame[0])
             continue;
-        d->log.push_back({steadyMs(), Transport::Broadcast, frame});
+        if (m_keepLog)
+            d->log.push_back({steadyMs(), Transport::Broadcast, frame});
         if (d->behaviour.silent || !d->behaviour.answerSearch)
             continue;
         Bytes reply = d->model->handle(frame);

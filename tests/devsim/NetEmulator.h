@@ -61,6 +61,11 @@ public:
     void reportSlot(std::uint32_t baseUnit, int slot, std::uint32_t receiver);
     DeviceModel& add(std::unique_ptr<DeviceModel> model);
 
+    // Before start: the frames received are not kept. For an emulator that
+    // serves for hours and is never asked for them (the devsim program, a
+    // benchmark's): the log would grow without end, and each time it doubles
+    // the serving stalls and a round of replies comes late.
+    void keepNoLog() { m_keepLog = false; }
     // Binds every socket and starts serving; false (and why) when a bind fails.
     bool start(std::string* error = nullptr);
     void stop();
@@ -137,6 +142,7 @@ private:
     std::vector<std::pair<std::uint8_t, int>> m_searchSockets; // kind, fd
     std::uint64_t m_nextConnectionId = 1;
     int m_wakeFd = -1;
+    bool m_keepLog = true;
     bool m_stopping = false;
     bool m_started = false;
     std::optional<std::int64_t> m_manualTime;

@@ -171,6 +171,7 @@ int main(int argc, char** argv)
     auto rf = std::make_shared<devsim::RfEnvironment>(std::uint32_t(rfSeed));
     rf->pointKHz = planPoints(plan, 1);
     devsim::NetEmulator emulator;
+    emulator.keepNoLog(); // serves for as long as the program runs; nothing reads it
     for (int i = 0; i < receivers; ++i, ++next) {
         const int model = models[std::size_t(i) % models.size()];
         devsim::ReceiverModel& receiver = emulator.addReceiver(next, std::uint8_t(model));

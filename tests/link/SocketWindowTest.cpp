@@ -557,6 +557,22 @@ TEST_F(Socket, StopWhileOfflineClosesAndEmptiesButOnlineKeepsTheConnection)
     EXPECT_EQ(emu.acceptCount(kRx), 2);
 }
 
+// The devsim program and the benchmarks serve for hours: their emulator
+// keeps none of the frames it receives, and answers every one as before.
+TEST_F(Socket, AnEmulatorThatKeepsNoLogAnswersEveryPoll)
+{
+    emu.keepNoLog();
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    Recorder listener;
+    platform::sendMessage(s.handle(), linkmsg::WM_REGISTER_LISTENER, listener.handle());
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return listener.of(linkmsg::WM_CHANNEL_STATUS_CHANGED).size() >= 3; }));
+    EXPECT_EQ(recordName(kRx), "RX2");
+    EXPECT_EQ(emu.totalFrames(), 0u);
+    EXPECT_TRUE(emu.frames(kRx).empty());
+}
+
 // A poll in flight is given up by closing its connection, never by waiting
 // for a reply that may not come.
 TEST_F(Socket, StoppingThePollsOfSilentDevicesNeverWaitsForTheirReplies)
