@@ -35,6 +35,16 @@ inline int phaseSeconds(const char* variable)
 // The emulated receivers' addresses, host order: 127.0.1.2 on.
 inline std::uint32_t receiverAddress(int n) { return devsim::ipv4(127, 0, 1, std::uint8_t(n + 2)); }
 
+// A receiver registered and listed (network order), both channels present.
+inline ReceiverRecord* registerReceiver(CDataManager& data, std::uint32_t address)
+{
+    ReceiverRecord* rx = data.RegisterReceiver(address, g_nextChannelId);
+    rx->modelCode = 4;
+    rx->receiverBlock.channelPresence = 3;
+    AddDeviceAddress(kAddressReceiver, address);
+    return rx;
+}
+
 // `count` receivers registered, each with an open socket window that polls
 // it from now on.
 inline void connectReceivers(BenchFrame& frame, int count)

@@ -98,13 +98,8 @@ void frames(benchmark::State& state, std::uint16_t word)
     resetDevices();
     OnlineFrame frame;
     Partners partners;
-    for (int r = 0; r < kReceivers; ++r) {
-        const std::uint32_t a = htonl(receiverAddress(r));
-        ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
-        rx->modelCode = 4;
-        rx->receiverBlock.channelPresence = 3;
-        AddDeviceAddress(kAddressReceiver, a);
-    }
+    for (int r = 0; r < kReceivers; ++r)
+        registerReceiver(frame.data, htonl(receiverAddress(r)));
     const StatusContext context = partners.context(frame);
     CStatusViewForm viewer(context);
     platform::sendMessage(viewer.handle(), WM_DISPLAY_SETTING_PREVIEW, 0, word);

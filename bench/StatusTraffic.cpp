@@ -128,10 +128,7 @@ void BM_RowRepaint1002(benchmark::State& state)
     OnlineFrame frame;
     Partners partners;
     const std::uint32_t a = htonl(devsim::ipv4(10, 0, 0, 2));
-    ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
-    rx->modelCode = 4;
-    rx->receiverBlock.channelPresence = 3;
-    AddDeviceAddress(kAddressReceiver, a);
+    ReceiverRecord* rx = registerReceiver(frame.data, a);
     const StatusContext context = partners.context(frame);
     CStatusViewForm viewer(context);
     platform::sendMessage(viewer.handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 0xFFFF);

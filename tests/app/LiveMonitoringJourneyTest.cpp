@@ -197,9 +197,14 @@ protected:
         const ReceiverRecord* rx = data().Devices().FindReceiver(net(host));
         return rx ? viewer().FindPage(0)->channelLabelText(rx->channelIds[channel - 1]).trimmed() : QString();
     }
+    CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
+    CSimpleStatusViewFrame* simpleViewer() const
+    {
+        return dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    }
     QString treeLabel(std::uint32_t host) const
     {
-        auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+        auto* list = deviceList();
         const QTreeWidgetItem* item = list->deviceTree()->FindItemByData(net(host));
         return item ? item->text(0) : QString();
     }
@@ -529,7 +534,7 @@ TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
     frame->panes().ShowPane(pane::ZuRadavOrevize);
     frame->panes().ShowPane(pane::SimpleStatusViewer);
     goOnline();
-    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    auto* simple = simpleViewer();
     auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
     ASSERT_TRUE(simple && chart);
     // The panels' mute buttons: shown by the display setting, switched on in its other settings.
@@ -582,8 +587,8 @@ TEST_F(LiveJourneyTest, PanelsSelectedInTheSimpleViewerAreSelectedInEveryPane)
     startProgram();
     frame->panes().ShowPane(pane::SimpleStatusViewer);
     goOnline();
-    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
-    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    auto* simple = simpleViewer();
+    auto* list = deviceList();
     ASSERT_TRUE(simple && list);
     const auto channelId = [&](std::uint32_t host, int channel) {
         return data().Devices().FindReceiver(net(host))->channelIds[channel - 1];
@@ -629,8 +634,8 @@ TEST_F(LiveJourneyTest, AChannelSelectedInAnyListIsSelectedInEveryOtherPane)
     frame->panes().ShowPane(pane::SimpleStatusViewer);
     frame->panes().ShowPane(pane::ZuRadavOrevize);
     goOnline();
-    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
-    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    auto* simple = simpleViewer();
+    auto* list = deviceList();
     auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
     ASSERT_TRUE(simple && list && chart);
     CXListBox& recorder = *chart->view()->mainChart()->channelList();
@@ -710,8 +715,8 @@ TEST_F(LiveJourneyTest, TheSimpleViewerShowsAPanelChosenElsewhereFromItsTop)
     startProgram();
     frame->panes().ShowPane(pane::SimpleStatusViewer);
     goOnline();
-    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
-    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    auto* simple = simpleViewer();
+    auto* list = deviceList();
     ASSERT_TRUE(simple && list);
     simple->scaleSlider().setValue(simple->scaleSlider().maximum());
     QCoreApplication::processEvents();
@@ -900,7 +905,7 @@ TEST_F(LiveJourneyTest, ARenameOnTheDeviceReachesEveryViewOfTheChannel)
     // The receiver's name column shown.
     tickEveryStatusColumn();
     auto* log = dynamic_cast<CMessageFrame*>(frame->paneWindow(pane::MessageLog));
-    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    auto* simple = simpleViewer();
     ASSERT_TRUE(log && simple);
     log->modeCombo()->setFocus();
     QTest::keyClick(log->modeCombo(), Qt::Key_Down);
@@ -1091,7 +1096,7 @@ TEST_F(LiveJourneyTest, ThePropertyWindowsBandAndGpChReachTheDeviceAndEveryPane)
     ASSERT_EQ(cell(kRx[0], 1, kBandUtilityColumn), QStringLiteral("A1"));
 
     // The receiver picked in the device list, then its property button.
-    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    auto* list = deviceList();
     QTreeWidgetItem* item = list->deviceTree()->FindItemByData(net(kRx[0]));
     ASSERT_NE(item, nullptr);
     const QRect itemRect = list->deviceTree()->visualItemRect(item);
