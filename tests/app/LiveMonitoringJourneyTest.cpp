@@ -134,6 +134,16 @@ protected:
         }, 10000));
     }
 
+    // The system and the program started, `panes` shown, then online.
+    void startOnlineShowing(std::initializer_list<int> panes)
+    {
+        startSystem();
+        startProgram();
+        for (int id : panes)
+            frame->panes().ShowPane(id);
+        goOnline();
+    }
+
     int m_more = 0; // receivers beyond the fixture's own
 
     StatusViewerWindow& viewer() const { return *dynamic_cast<StatusViewerWindow*>(frame->GetStatusViewer()); }
@@ -485,10 +495,7 @@ TEST_F(LiveJourneyTest, StatusRowsOnScreenMatchAFreshPaintAfterEveryWholePaint)
 // command the RF chart, whose view shows a second chart.
 TEST_F(LiveJourneyTest, AStatusRowsMuteAndSubMonitorReachTheOtherPanes)
 {
-    startSystem();
-    startProgram();
-    frame->panes().ShowPane(pane::ZuRadavOrevize);
-    goOnline();
+    startOnlineShowing({pane::ZuRadavOrevize});
     tickEveryStatusColumn();
 
     const ReceiverRecord* rx = data().Devices().FindReceiver(net(kRx[0]));
@@ -529,11 +536,7 @@ TEST_F(LiveJourneyTest, AStatusRowsMuteAndSubMonitorReachTheOtherPanes)
 // count that sub monitor from the feed, as the panel's does.
 TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
 {
-    startSystem();
-    startProgram();
-    frame->panes().ShowPane(pane::ZuRadavOrevize);
-    frame->panes().ShowPane(pane::SimpleStatusViewer);
-    goOnline();
+    startOnlineShowing({pane::ZuRadavOrevize, pane::SimpleStatusViewer});
     auto* simple = simpleViewer();
     auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
     ASSERT_TRUE(simple && chart);
@@ -583,10 +586,7 @@ TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
 // viewer's background clears them all.
 TEST_F(LiveJourneyTest, PanelsSelectedInTheSimpleViewerAreSelectedInEveryPane)
 {
-    startSystem();
-    startProgram();
-    frame->panes().ShowPane(pane::SimpleStatusViewer);
-    goOnline();
+    startOnlineShowing({pane::SimpleStatusViewer});
     auto* simple = simpleViewer();
     auto* list = deviceList();
     ASSERT_TRUE(simple && list);
@@ -629,11 +629,7 @@ TEST_F(LiveJourneyTest, PanelsSelectedInTheSimpleViewerAreSelectedInEveryPane)
 // channel list; a click on a free status row clears them all.
 TEST_F(LiveJourneyTest, AChannelSelectedInAnyListIsSelectedInEveryOtherPane)
 {
-    startSystem();
-    startProgram();
-    frame->panes().ShowPane(pane::SimpleStatusViewer);
-    frame->panes().ShowPane(pane::ZuRadavOrevize);
-    goOnline();
+    startOnlineShowing({pane::SimpleStatusViewer, pane::ZuRadavOrevize});
     auto* simple = simpleViewer();
     auto* list = deviceList();
     auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
@@ -711,10 +707,7 @@ TEST_F(LiveJourneyTest, AChannelSelectedInAnyListIsSelectedInEveryOtherPane)
 // its panel's top, where its number and name are.
 TEST_F(LiveJourneyTest, TheSimpleViewerShowsAPanelChosenElsewhereFromItsTop)
 {
-    startSystem();
-    startProgram();
-    frame->panes().ShowPane(pane::SimpleStatusViewer);
-    goOnline();
+    startOnlineShowing({pane::SimpleStatusViewer});
     auto* simple = simpleViewer();
     auto* list = deviceList();
     ASSERT_TRUE(simple && list);
@@ -897,11 +890,7 @@ TEST_F(LiveJourneyTest, ATransmitterRenamedOfflineShowsItsNewNameOnItsStatusRow)
 // the same way.
 TEST_F(LiveJourneyTest, ARenameOnTheDeviceReachesEveryViewOfTheChannel)
 {
-    startSystem();
-    startProgram();
-    frame->panes().ShowPane(pane::MessageLog);
-    frame->panes().ShowPane(pane::SimpleStatusViewer);
-    goOnline();
+    startOnlineShowing({pane::MessageLog, pane::SimpleStatusViewer});
     // The receiver's name column shown.
     tickEveryStatusColumn();
     auto* log = dynamic_cast<CMessageFrame*>(frame->paneWindow(pane::MessageLog));
