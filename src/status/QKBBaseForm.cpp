@@ -5,7 +5,7 @@
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
 #include "status/QKBForm.h"
-#include "status/StatusPageButtons.h"
+#include "status/ButtonLayer.h"
 #include "status/StatusMessages.h"
 #include "status/StatusRowLayout.h"
 
@@ -37,7 +37,7 @@ CQKBBaseForm::CQKBBaseForm(const StatusContext& context, int pageIndex, QWidget*
     // The page paints every pixel: its rows and its ground below them.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    m_buttons = new StatusPageButtons(*this);
+    m_buttons = new ButtonLayer(*this);
     m_scroller = std::make_unique<StatusPageScroller>(*this);
 }
 
@@ -226,7 +226,6 @@ void CQKBBaseForm::wheelEvent(QWheelEvent* event) { onWheel(event); }
 void CQKBBaseForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_buttons->resize(size());
     m_scroller->pageResized();
 }
 

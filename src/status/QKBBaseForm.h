@@ -21,7 +21,7 @@
 
 class CQKBForm;
 class QWheelEvent;
-class StatusPageButtons;
+class ButtonLayer;
 
 class CQKBBaseForm : public QWidget, public platform::MessageTarget {
     Q_OBJECT
@@ -115,7 +115,7 @@ private:
     StatusPageMouse m_mouse{*this, m_selection};
     StatusPageFrames m_frames{*this};
     // Made with the page, below its scroll bars.
-    StatusPageButtons* m_buttons = nullptr;
+    ButtonLayer* m_buttons = nullptr;
     // Made with the page; it lays the rows out below its bars once they are made.
     std::unique_ptr<StatusPageScroller> m_scroller;
 };

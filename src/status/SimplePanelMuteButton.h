@@ -1,7 +1,8 @@
 #pragma once
 // A simple-viewer panel's Mute button. The panel is not a widget, so the
-// button is a child of the widget the panel is painted on, placed over the
-// panel; its picture and tool tip follow the channel's AF output.
+// button stands on the button layer over the widget the panel is painted on,
+// placed over the panel; its picture and tool tip follow the channel's AF
+// output.
 #include "controls/ThemeButton.h"
 #include "status/SimplePanelGeometry.h"
 

@@ -2,6 +2,7 @@
 
 #include "controls/BandedRects.h"
 #include "controls/RegionCutSkipped.h"
+#include "status/ButtonLayer.h"
 #include "status/SimpleStatusViewRuv.h"
 
 #include <QContextMenuEvent>
@@ -23,8 +24,9 @@ SimpleStatusCanvas::SimpleStatusCanvas(const StatusContext& context, QWidget* pa
     setObjectName(QStringLiteral("simpleStatusCanvas"));
     // Every pixel is painted here: the panels, and black between them.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    auto* buttons = new ButtonLayer(*this);
     for (int s = 0; s < kSlots; ++s)
-        m_panels[std::size_t(s)] = std::make_unique<CSimpleStatusViewRuv>(context, s, this);
+        m_panels[std::size_t(s)] = std::make_unique<CSimpleStatusViewRuv>(context, s, this, buttons);
 }
 
 SimpleStatusCanvas::~SimpleStatusCanvas() = default;

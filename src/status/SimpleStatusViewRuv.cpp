@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QWidget>
 
-CSimpleStatusViewRuv::CSimpleStatusViewRuv(const StatusContext& context, int slot, QWidget* host)
-    : m_slot(slot), m_host(host), m_binding(context), m_mute(host, [this] { OnMuteButton(); })
+CSimpleStatusViewRuv::CSimpleStatusViewRuv(const StatusContext& context, int slot, QWidget* host, QWidget* buttons)
+    : m_slot(slot), m_host(host), m_binding(context), m_mute(buttons, [this] { OnMuteButton(); })
 {
 }
 

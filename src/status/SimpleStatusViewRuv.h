@@ -25,8 +25,9 @@ class QWidget;
 
 class CSimpleStatusViewRuv : public platform::MessageTarget {
 public:
-    // `host` is the widget the panel is painted on; its Mute button is a child of it.
-    CSimpleStatusViewRuv(const StatusContext& context, int slot, QWidget* host);
+    // `host` is the widget the panel is painted on; its Mute button is a
+    // child of `buttons`, the layer over it.
+    CSimpleStatusViewRuv(const StatusContext& context, int slot, QWidget* host, QWidget* buttons);
     ~CSimpleStatusViewRuv() override;
 
     int Slot() const { return m_slot; }

@@ -49,6 +49,7 @@
 #include "status/QKBForm.h"
 #include "status/StatusPageFrames.h"
 #include "model/StatusPageCount.h"
+#include "status/SimpleStatusCanvas.h"
 #include "status/SimpleStatusViewForm.h"
 #include "status/SimpleStatusLayout.h"
 #include "status/SimpleStatusViewRuv.h"
@@ -70,6 +71,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <array>
 #include <map>
@@ -554,8 +556,24 @@ TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
         simple->grid().update();
         return panel.MuteButton() && panel.MuteButton()->isEnabled() && panel.MuteButton()->isVisible();
     }, 10000));
+    // Clicked where they stand, as the window hands clicks on: the panel's
+    // body takes a click through the layer its button stands on (a click
+    // with Ctrl turns its selection over); the button mutes.
+    SimpleStatusCanvas& canvas = simple->grid().Canvas();
+    const auto clickAt = [&](const QPoint& onCanvas, Qt::KeyboardModifiers modifiers) {
+        ASSERT_TRUE(canvas.visibleRegion().boundingRect().contains(onCanvas)); // not scrolled away
+        QTest::mouseClick(canvas.window()->windowHandle(), Qt::LeftButton, modifiers,
+                          canvas.mapTo(canvas.window(), onCanvas));
+    };
+    simple->grid().ensureWidgetVisible(panel.MuteButton());
+    const QRect button = panel.MuteButton()->geometry();
+    const QRect inner = panel.Rect().adjusted(2, 2, -2, -2);
+    const QPoint body(button.center().x(), button.contains(inner.bottomLeft()) ? inner.top() : inner.bottom());
+    const bool selected = panel.IsSelected();
+    clickAt(body, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return panel.IsSelected() != selected; }, 2000));
     const QString before = cell(kRx[0], 1, kAfOutputColumn);
-    QTest::mouseClick(panel.MuteButton(), Qt::LeftButton);
+    clickAt(button.center(), Qt::NoModifier);
     EXPECT_TRUE(waitFor([&] { return cell(kRx[0], 1, kAfOutputColumn) != before; }, 10000))
         << "AF output stays " << before.toStdString();
 

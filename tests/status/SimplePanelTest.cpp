@@ -101,7 +101,7 @@ protected:
         update.label = QStringLiteral("Vocal 1");
         ch->transmitterSettings.batteryValid = 1;
         ch->transmitterSettings.battery = 0x03;
-        panel = std::make_unique<CSimpleStatusViewRuv>(context, 0, &host);
+        panel = std::make_unique<CSimpleStatusViewRuv>(context, 0, &host, &host);
         panel->SetDisplayWord(0x7FF);
         panel->Bind(address, rx->channelIds[0], &update, &histories);
     }

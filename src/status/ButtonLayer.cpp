@@ -1,4 +1,4 @@
-#include "status/StatusPageButtons.h"
+#include "status/ButtonLayer.h"
 
 #include "controls/BandedRects.h"
 
@@ -9,16 +9,17 @@
 #include <algorithm>
 #include <vector>
 
-StatusPageButtons::StatusPageButtons(QWidget& page) : QWidget(&page)
+ButtonLayer::ButtonLayer(QWidget& host) : QWidget(&host)
 {
-    setGeometry(page.rect());
-    // Nothing of its own to paint: the page shows through between the buttons.
+    setGeometry(host.rect());
+    // Nothing of its own to paint: the host shows through between the buttons.
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    host.installEventFilter(this);
     fitMask();
 }
 
-bool StatusPageButtons::event(QEvent* event)
+bool ButtonLayer::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ChildAdded:
@@ -36,8 +37,13 @@ bool StatusPageButtons::event(QEvent* event)
     return QWidget::event(event);
 }
 
-bool StatusPageButtons::eventFilter(QObject* watched, QEvent* event)
+bool ButtonLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == parent()) {
+        if (event->type() == QEvent::Resize)
+            resize(parentWidget()->size());
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
@@ -51,7 +57,7 @@ bool StatusPageButtons::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void StatusPageButtons::fitMask()
+void ButtonLayer::fitMask()
 {
     std::vector<QRect> buttons;
     for (QObject* child : children())
@@ -60,14 +66,17 @@ void StatusPageButtons::fitMask()
     std::sort(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) {
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
-    // Buttons stand one to a row, 25 pixels apart: their rectangles are
-    // bands of their own, given in a region's order.
-    BandedRects mask;
+    // Buttons stand one to a row, or side by side in a row of panels alike:
+    // their rectangles are then bands of their own, given in a region's order.
     bool banded = true;
-    for (std::size_t i = 1; i < buttons.size() && banded; ++i)
-        banded = buttons[i].top() > buttons[i - 1].bottom();
+    for (std::size_t i = 1; i < buttons.size() && banded; ++i) {
+        const QRect& a = buttons[i - 1];
+        const QRect& b = buttons[i];
+        banded = b.top() > a.bottom() || (b.top() == a.top() && b.bottom() == a.bottom() && b.left() > a.right());
+    }
     QRegion region;
     if (banded) {
+        BandedRects mask;
         for (const QRect& r : buttons)
             mask.add(r);
         region = mask.take();
