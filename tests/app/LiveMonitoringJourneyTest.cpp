@@ -576,6 +576,7 @@ TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
     clickAt(button.center(), Qt::NoModifier);
     EXPECT_TRUE(waitFor([&] { return cell(kRx[0], 1, kAfOutputColumn) != before; }, 10000))
         << "AF output stays " << before.toStdString();
+    saveScreenshot(*frame, QStringLiteral("live-simple-panel-mute-clicked"));
 
     ASSERT_EQ(chart->view()->chartCount(), 1);
     const auto subMonitorItem = [](QMenu& menu) -> QAction* {
