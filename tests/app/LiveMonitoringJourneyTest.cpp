@@ -569,6 +569,9 @@ TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
     const QRect button = panel.MuteButton()->geometry();
     const QRect inner = panel.Rect().adjusted(2, 2, -2, -2);
     const QPoint body(button.center().x(), button.contains(inner.bottomLeft()) ? inner.top() : inner.bottom());
+    // The layer is masked to the buttons: off them the canvas itself stands there.
+    EXPECT_EQ(canvas.childAt(body), nullptr);
+    EXPECT_EQ(canvas.childAt(button.center()), panel.MuteButton());
     const bool selected = panel.IsSelected();
     clickAt(body, Qt::ControlModifier);
     EXPECT_TRUE(waitFor([&] { return panel.IsSelected() != selected; }, 2000));
