@@ -19,13 +19,6 @@ std::uint64_t hashOf(std::span<const std::uint8_t> bytes)
     return h;
 }
 
-// Bytes after which the rest of the stream cannot be read in step.
-bool breaksStream(std::span<const std::uint8_t> frame)
-{
-    const FrameError e = checkFrame(frame);
-    return e == FrameError::LengthBeyondBuffer || e == FrameError::TooShort;
-}
-
 } // namespace
 
 TcpExchange::TcpExchange(platform::TimerService& clock, std::function<void()> ended)
@@ -110,10 +103,12 @@ void TcpExchange::owe()
 
 TcpExchange::Answer TcpExchange::attribute(std::span<const std::uint8_t> frame)
 {
-    // Such a frame ends the exchange whatever it names (it fails the reply
-    // check, and the connection is closed).
-    if (breaksStream(frame))
-        return Answer::Ours;
+    // Without its checksum a frame's header is not to be trusted, nor where
+    // the next frame starts: it answers nothing, and the stream is lost.
+    if (const FrameError e = checkFrame(frame); e != FrameError::None) {
+        qCDebug(lcLink, "%s: reply to command %u: %s", logName().constData(), m_frame[4], frameErrorText(e));
+        return Answer::Broken;
+    }
     for (std::size_t i = 0; i < m_owedCount; ++i) {
         const Owed& o = m_owed[(m_owedFirst + i) % kMaxOwed];
         if (o.kind != frame[0] || o.channel != frame[2] || o.command != frame[4])
@@ -143,15 +138,28 @@ void TcpExchange::logDropped(std::span<const std::uint8_t> frame, Answer answer,
                 frame[4], frame[2]);
 }
 
-bool TcpExchange::takeOwnReply()
+TcpExchange::Taken TcpExchange::takeOwnReply()
 {
     std::size_t length = 0;
     while (m_connection.takeFrame(m_other, length)) {
-        if (attribute({m_other.data(), length}) != Answer::Ours)
+        const Answer answer = attribute({m_other.data(), length});
+        if (answer == Answer::Broken)
+            return Taken::Broken;
+        if (answer != Answer::Ours)
             continue;
         std::memcpy(m_reply.data(), m_other.data(), length);
         m_replyLength = length;
-        return true;
+        return Taken::Reply;
+    }
+    return Taken::Nothing;
+}
+
+bool TcpExchange::endOnTaken(Taken taken)
+{
+    switch (taken) {
+    case Taken::Reply: endExchange(IoStatus::Ok); return true;
+    case Taken::Broken: failAndClose(kLinkFailed); return true;
+    case Taken::Nothing: return false;
     }
     return false;
 }
@@ -186,9 +194,7 @@ void TcpExchange::onReady(bool writable)
         return;
     case Step::Exchanging: {
         const IoStatus r = m_connection.readAvailable();
-        if (takeOwnReply())
-            endExchange(IoStatus::Ok);
-        else if (r != IoStatus::Ok)
+        if (!endOnTaken(takeOwnReply()) && r != IoStatus::Ok)
             endExchange(r);
         return;
     }
@@ -199,7 +205,7 @@ void TcpExchange::onReady(bool writable)
         if (!whole && r == IoStatus::Ok)
             return;
         if (whole)
-            attribute({m_other.data(), got});
+            drained(got);
         else
             m_connection.takePartial(m_other);
         finish();
@@ -225,10 +231,8 @@ void TcpExchange::onDeadline()
     switch (m_step) {
     case Step::Connecting: failAndClose(kLinkTimeout); return;
     case Step::Exchanging:
-        if (takeOwnReply()) {
-            endExchange(IoStatus::Ok);
+        if (endOnTaken(takeOwnReply()))
             return;
-        }
         // Only replies of other frames had come: the wait goes on.
         if (std::int32_t(m_replyDeadline - m_deadlines.now()) > 0) {
             watchDeadline(int(m_replyDeadline - m_deadlines.now()));
@@ -240,7 +244,7 @@ void TcpExchange::onDeadline()
     case Step::Draining: {
         std::size_t got = 0;
         if (m_connection.takeFrame(m_other, got))
-            attribute({m_other.data(), got});
+            drained(got);
         else
             m_connection.takePartial(m_other);
         finish();
@@ -250,7 +254,16 @@ void TcpExchange::onDeadline()
     }
 }
 
-// The reply (or its absence): the exchange's outcome.
+// A late frame read between exchanges; one that breaks the stream closes
+// the connection, so that what follows it is never read as a reply.
+void TcpExchange::drained(std::size_t length)
+{
+    if (attribute({m_other.data(), length}) == Answer::Broken)
+        close();
+}
+
+// The reply (or its absence): the exchange's outcome. A reply taken is a
+// whole frame with its checksum that names the request.
 void TcpExchange::endExchange(IoStatus r)
 {
     m_step = Step::Idle;
@@ -266,23 +279,13 @@ void TcpExchange::endExchange(IoStatus r)
         failAndClose(kLinkReceiveFailed);
         return;
     }
-    const FrameError e = checkFrame(reply());
-    if (e == FrameError::LengthBeyondBuffer || e == FrameError::TooShort)
-        close(); // the rest of that frame would be read as the next reply
-    bool ok = true;
     if (m_reply[3] == kReplyAccepted) {
-        m_status = e == FrameError::None ? kLinkDone : kLinkFailed;
-        ok = e == FrameError::None;
-    } else if (m_replyLength < kPacketOverhead) {
-        m_status = kLinkFailed;
-        ok = false;
+        m_status = kLinkDone;
     } else {
         m_status = kLinkRefused;
         qCDebug(lcLink, "%s: command %u refused", logName().constData(), m_frame[4]);
     }
-    if (!ok)
-        qCDebug(lcLink, "%s: reply to command %u: %s", logName().constData(), m_frame[4], frameErrorText(e));
-    m_ok = ok;
+    m_ok = true;
     finish();
 }
 

@@ -12,6 +12,9 @@
 // answers in the order it is asked, and the exchange takes it only when that
 // frame asked what the exchange asks (the same bytes: a retry, or the same
 // request made again). Any other reply, late or never asked for, is dropped.
+// A frame whose checksum does not fit, or whose length runs past the buffer,
+// answers nothing: the try fails and the connection is closed, since where
+// the next frame starts can no longer be told.
 #include "link/DevicePacket.h"
 #include "link/ExchangeDeadlines.h"
 #include "link/SocketWatch.h"
@@ -70,7 +73,8 @@ private:
         std::uint8_t kind = 0, channel = 0, isSet = 0, command = 0;
         std::uint64_t question = 0; // its bytes, hashed
     };
-    enum class Answer { Ours, Late, Unasked };
+    enum class Answer { Ours, Late, Unasked, Broken };
+    enum class Taken { Nothing, Reply, Broken };
     static constexpr std::size_t kMaxOwed = 16; // the oldest is forgotten past this
 
     void sendFrame();
@@ -79,8 +83,11 @@ private:
     // no longer owed (the device has passed them).
     Answer attribute(std::span<const std::uint8_t> frame);
     void logDropped(std::span<const std::uint8_t> frame, Answer answer, const Owed& to) const;
-    // Takes whole frames until the exchange's own reply; false when none has come.
-    bool takeOwnReply();
+    // Takes whole frames until the exchange's own reply or a broken frame.
+    Taken takeOwnReply();
+    // Ends the exchange on what was taken; false when nothing was.
+    bool endOnTaken(Taken taken);
+    void drained(std::size_t length);
     void watchReplies();
     void watchDeadline(int ms);
     void onReady(bool writable);

@@ -39,6 +39,8 @@ struct NetEmulator::Connection {
     int fd = -1;
     Device* device = nullptr;
     Bytes in;
+    Bytes out; // what the peer has not taken yet, from outSent on
+    std::size_t outSent = 0;
 };
 
 struct NetEmulator::Scheduled {
@@ -84,6 +86,27 @@ int boundSocket(int type, std::uint32_t hostOrder, std::uint16_t port, std::stri
         return -1;
     }
     return fd;
+}
+
+// A hostile device's answer to `request`.
+Bytes junkFor(Junk junk, const Bytes& request, std::mt19937& random)
+{
+    DevicePacket refusal{request[0], 0, request[2], kRefusalMode, request[4], {}};
+    switch (junk) {
+    case Junk::None: return {};
+    case Junk::RandomBytes: {
+        Bytes out(kJunkBytes);
+        for (std::uint8_t& b : out)
+            b = std::uint8_t(random());
+        return out;
+    }
+    case Junk::LengthPastBuffer: refusal.payload.assign(2 * kPacketBufferSize, 0x5A); return refusal.encode();
+    case Junk::TooShort: return {request[0], 0, request[2], kRefusalMode, request[4]};
+    case Junk::OtherKind: refusal.kind = request[0] == kKindReceiver ? kKindBaseUnit : kKindReceiver; break;
+    case Junk::OtherChannel: refusal.channel = std::uint8_t(request[2] + 1); break;
+    case Junk::OtherCommand: refusal.command = std::uint8_t(request[4] + 1); break;
+    }
+    return refusal.encode();
 }
 
 void closeFd(int& fd)
@@ -508,7 +531,7 @@ void NetEmulator::run()
                 refs.push_back({Role::Search, nullptr, 0, s.second});
             }
             for (auto& c : m_connections) {
-                fds.push_back({c->fd, POLLIN, 0});
+                fds.push_back({c->fd, short(c->out.empty() ? POLLIN : POLLIN | POLLOUT), 0});
                 refs.push_back({Role::Conn, c->device, c->id, c->fd});
             }
         }
@@ -540,13 +563,22 @@ void NetEmulator::run()
                     onDatagram(*ref.device);
                 break;
             case Role::Search: onSearchDatagram(ref.fd); break;
-            case Role::Conn:
-                for (auto& c : m_connections)
-                    if (c->id == ref.connection) {
+            case Role::Conn: {
+                // Either step may close the connection: each finds it afresh.
+                const auto connection = [&]() -> Connection* {
+                    for (auto& c : m_connections)
+                        if (c->id == ref.connection)
+                            return c.get();
+                    return nullptr;
+                };
+                if (fds[i].revents & POLLOUT)
+                    if (Connection* c = connection(); c && !flush(*c))
+                        closeConnection(ref.connection); // the peer has gone
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))
+                    if (Connection* c = connection())
                         onConnectionData(*c);
-                        break;
-                    }
                 break;
+            }
             }
         }
     }
@@ -604,6 +636,14 @@ void NetEmulator::answerTcp(Device& d, std::uint64_t connectionId, const Bytes& 
 {
     if (d.behaviour.silent)
         return;
+    if (d.behaviour.junk != Junk::None) {
+        for (auto& c : m_connections)
+            if (c->id == connectionId) {
+                sendQueued(*c, junkFor(d.behaviour.junk, frame, m_random));
+                return;
+            }
+        return;
+    }
     const Bytes reply = d.model->handle(frame);
     if (reply.empty())
         return;
@@ -629,6 +669,37 @@ void NetEmulator::answerTcp(Device& d, std::uint64_t connectionId, const Bytes& 
         else
             schedule(due, std::move(send));
     }
+}
+
+void NetEmulator::sendQueued(Connection& c, Bytes bytes)
+{
+    if (c.out.empty()) {
+        c.out = std::move(bytes);
+        c.outSent = 0;
+    } else {
+        c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+    }
+    // A peer that has gone is closed by the loop: the caller may still use c.
+    flush(c);
+}
+
+bool NetEmulator::flush(Connection& c)
+{
+    while (c.outSent < c.out.size()) {
+        const ssize_t n = ::send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c.outSent += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true; // the rest when the peer has read some
+        return false;
+    }
+    c.out.clear();
+    c.outSent = 0;
+    return true;
 }
 
 void NetEmulator::onDatagram(Device& d)

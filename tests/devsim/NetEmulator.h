@@ -16,11 +16,24 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace devsim {
+
+// What a hostile device sends for every TCP request instead of its reply.
+enum class Junk {
+    None,
+    RandomBytes,      // kJunkBytes of random bytes
+    LengthPastBuffer, // a refusal naming the request whose length runs past a link's buffer, sent whole
+    TooShort,         // less than a frame's header
+    OtherKind,        // a whole refusal with its checksum naming another device kind,
+    OtherChannel,     // ...another channel,
+    OtherCommand,     // ...or another command
+};
+constexpr std::size_t kJunkBytes = 1 << 20;
 
 // Misbehaviour of one device on the network, switchable while it runs.
 // Frame faults (refusal byte, bad checksum, another command code) are the
@@ -33,6 +46,7 @@ struct NetBehaviour {
     int closeOnRequests = 0;    // the next n TCP requests close the connection unanswered
     bool answerSearch = true;   // false by default for a base unit's portable receivers
     int searchDelayMs = 0;      // the search reply leaves this much later
+    Junk junk = Junk::None;     // every TCP request answered with this
 };
 
 enum class Transport { Tcp, Udp, Broadcast };
@@ -131,6 +145,10 @@ private:
     void onSearchDatagram(int fd);
     void sendDatagram(Device& d, const sockaddr_in& to, Bytes reply, int delayMs);
     void answerTcp(Device& d, std::uint64_t connectionId, const Bytes& frame);
+    // Sends what the connection takes now and keeps the rest for when it is writable.
+    void sendQueued(Connection& c, Bytes bytes);
+    // False when the peer has gone.
+    bool flush(Connection& c);
     void schedule(std::int64_t due, std::function<void()> action);
     void closeConnection(std::uint64_t id);
     std::int64_t nowLocked() const;
@@ -147,6 +165,7 @@ private:
     bool m_started = false;
     std::optional<std::int64_t> m_manualTime;
     std::thread m_thread;
+    std::mt19937 m_random{20261217}; // a junk device's bytes, the same on every run
 };
 
 std::int64_t steadyMs();

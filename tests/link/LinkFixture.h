@@ -182,9 +182,20 @@ protected:
         platform::pumpMessages();
         for (const auto* windows : {&sockets.ReceiverSockets(), &sockets.ZqSockets(), &sockets.ZavSockets()})
             for (const auto& s : *windows) {
-                const bool silent = devicesOnClock || emu.behaviour(ntohl(s->address)).silent;
-                EXPECT_TRUE(waitFor([&] { return !s->exchangeRunning() || (silent && !s->connecting()); }, 20000))
-                    << "no reply on the test clock";
+                const devsim::NetBehaviour b = emu.behaviour(ntohl(s->address));
+                const bool silent = devicesOnClock || b.silent;
+                // What a junk device sends leaves at once, and may end the
+                // exchange or not: the window reads what came before the clock moves.
+                const auto junkRead = [&] {
+                    if (s->connecting() || !emu.idle())
+                        return false;
+                    platform::pumpMessages();
+                    return true;
+                };
+                EXPECT_TRUE(waitFor([&] {
+                    return !s->exchangeRunning() || (silent && !s->connecting())
+                        || (b.junk != devsim::Junk::None && junkRead());
+                }, 20000)) << "no reply on the test clock";
             }
         // Devices on the test clock answer when it says so: every frame sent
         // to them is read and every reply due by now has reached the windows.
