@@ -4,6 +4,7 @@
 #include "controls/MessageBox.h"
 #include "controls/MultiChangeProgress.h"
 #include "controls/PaneMessages.h"
+#include "controls/SequenceDialog.h"
 #include "controls/XListHelpers.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceStepEngine.h"
@@ -177,8 +178,8 @@ void CpaAssignmentSender::showFailures()
 {
     if (m_failures.isEmpty())
         return;
-    ShowMessageBox(QStringLiteral("These channels were not set:\n") + m_failures.join(QLatin1Char('\n')), kCaption,
-                   MsgIconError, MsgButtonsOk);
+    SequenceDialog::MessageAside(QStringLiteral("These channels were not set:\n") + m_failures.join(QLatin1Char('\n')),
+                                 kCaption, MsgIconError, MsgButtonsOk);
 }
 
 void CpaAssignmentSender::OnTimer(int state)
@@ -260,12 +261,13 @@ void CpaAssignmentSender::rowStartStep(int state, const RowContext& r)
             return;
         }
         m_asked = 1;
-        m_synchronise = ShowMessageBox(QStringLiteral("Do you want to synchronize transmitter's GP/CH setting with "
-                                                      "receiver?"),
-                                       kCaption, MsgIconQuestion, MsgButtonsYesNo)
-                                == 1
-                            ? 1
-                            : 0;
+        m_synchronise =
+            SequenceDialog::MessageAside(
+                QStringLiteral("Do you want to synchronize transmitter's GP/CH setting with receiver?"), kCaption,
+                MsgIconQuestion, MsgButtonsYesNo)
+                    == 1
+                ? 1
+                : 0;
         m_engine->Arm(r.blockModel ? kBandBlock : kBand, kStepMs);
         m_progress->SetShowAbort(true);
         runProgress();
@@ -455,7 +457,7 @@ platform::Result CpaAssignmentSender::onMessage(platform::Message& message)
 {
     if (message.id == platform::registerMessage(kMultiChangeAbortName)) {
         m_aborted = 1;
-        ShowMessageBox(QStringLiteral("      Aborted.      "), kCaption, MsgIconError, MsgButtonsOk);
+        SequenceDialog::MessageAside(QStringLiteral("      Aborted.      "), kCaption, MsgIconError, MsgButtonsOk);
         return 0;
     }
     return platform::MessageTarget::onMessage(message);

@@ -173,8 +173,8 @@ void CPropertyGpChSelection::OnButton2()
 
 void CPropertyGpChSelection::communicationError()
 {
-    ShowMessageBox(QStringLiteral("The communication error occurred."), QStringLiteral("Group/Channel Setting"),
-                   MsgIconError, MsgButtonsOk);
+    MessageAside(QStringLiteral("The communication error occurred."), QStringLiteral("Group/Channel Setting"),
+                 MsgIconError, MsgButtonsOk);
     Finish(QDialog::Rejected);
 }
 

@@ -48,7 +48,7 @@ CheckVariant searchVariant()
 
 void showError(const QString& text)
 {
-    ShowMessageBox(text, kCaption, MsgIconError, MsgButtonsOk);
+    SequenceDialog::MessageAside(text, kCaption, MsgIconError, MsgButtonsOk);
 }
 
 } // namespace
@@ -329,14 +329,18 @@ void CCollect::evaluate()
 
     CDataManager& data = *m_frame.GetDataManager();
     if (data.Devices().IsAnyBaseUnitChanged()) {
-        CCollectCustomCheckDlg report(data, CCollectCustomCheckDlg::kModeBaseUnits, this);
-        platform::ModalSeam::exec(report);
+        RunAside([&] {
+            CCollectCustomCheckDlg report(data, CCollectCustomCheckDlg::kModeBaseUnits, this);
+            platform::ModalSeam::exec(report);
+        });
     }
     std::vector<std::uint32_t> conflicts;
     conflicts = data.Queues().ConflictAddresses();
     if (!conflicts.empty()) {
-        CCollectCustomCheckDlg report(data, CCollectCustomCheckDlg::kModeConflicts, this);
-        platform::ModalSeam::exec(report);
+        RunAside([&] {
+            CCollectCustomCheckDlg report(data, CCollectCustomCheckDlg::kModeConflicts, this);
+            platform::ModalSeam::exec(report);
+        });
         data.Queues().ClearConflictAddresses();
     }
     m_steps.Arm(Result, 1);
@@ -403,7 +407,7 @@ int RunCollect(DeviceFrame& frame, int mode, QWidget* parent, std::uint8_t* succ
 {
     CCollect dialog(frame, mode, parent);
     g_deviceProcessRunning = 1;
-    const int result = platform::ModalSeam::exec(dialog);
+    const int result = dialog.Run();
     g_deviceProcessRunning = 0;
     if (success)
         *success = dialog.m_success;

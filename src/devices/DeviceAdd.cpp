@@ -355,7 +355,7 @@ void CDeviceAdd::CloseAsCancelled()
 void CDeviceAdd::RunAddCheck(std::uint32_t address, const BaseUnitRecord* workingCopy)
 {
     CDeviceAddProc check(m_frame, address, workingCopy, this);
-    platform::ModalSeam::exec(check);
+    check.Run();
 }
 
 void CDeviceAdd::paintEvent(QPaintEvent*)

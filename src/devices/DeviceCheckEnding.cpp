@@ -4,6 +4,7 @@
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
+#include "controls/SequenceDialog.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "devices/DeviceCheckQueue.h"
 #include "devices/DeviceFrame.h"
@@ -84,7 +85,7 @@ bool DeviceCheckEnding::EvaluateReconnect(const DeviceCheckQueue& queue, bool fa
         }
     }
     if (!text.isEmpty()) {
-        ShowMessageBox(text, kReconnectCaption, MsgIconError, MsgButtonsOk);
+        SequenceDialog::MessageAside(text, kReconnectCaption, MsgIconError, MsgButtonsOk);
         // Offline at once; the gave-up state lasts until the program is offline,
         // which the frame's refresh makes so.
         g_deviceProcedureGaveUp = 1;
@@ -126,8 +127,10 @@ void DeviceCheckEnding::FinishReconnect(std::uint32_t address, bool failed) cons
         std::vector<CCollectCustomCheckDlg::MismatchRow> rows;
         rows.push_back({std::uint8_t(ntohl(address) & 0xFF), DeviceTreeTexts::DottedAddress(address),
                         receiver ? platform::ansiFieldToString(receiver->receiverBlock.name) : QString()});
-        CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeCustomMismatch, nullptr, std::move(rows));
-        platform::ModalSeam::exec(dialog);
+        SequenceDialog::RunAside([&] {
+            CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeCustomMismatch, nullptr, std::move(rows));
+            platform::ModalSeam::exec(dialog);
+        });
         platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_RECEIVER_CONNECTION, 1, address);
         return;
     }
@@ -135,14 +138,18 @@ void DeviceCheckEnding::FinishReconnect(std::uint32_t address, bool failed) cons
         for (platform::Handle listener : socket->listeners())
             platform::sendMessage(listener, WM_CHANNEL_ACTIVATED);
     if (data.Devices().IsAnyBaseUnitChanged()) {
-        CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeBaseUnits);
-        platform::ModalSeam::exec(dialog);
+        SequenceDialog::RunAside([&] {
+            CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeBaseUnits);
+            platform::ModalSeam::exec(dialog);
+        });
     }
     std::vector<std::uint32_t> conflicts;
     conflicts = data.Queues().ConflictAddresses();
     if (!conflicts.empty()) {
-        CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeConflicts);
-        platform::ModalSeam::exec(dialog);
+        SequenceDialog::RunAside([&] {
+            CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeConflicts);
+            platform::ModalSeam::exec(dialog);
+        });
         data.Queues().ClearConflictAddresses();
     }
 }

@@ -1,7 +1,6 @@
 #include "devices/DeviceConnectProc.h"
 
 #include "devices/ProcedureFlags.h"
-#include "platform/ModalSeam.h"
 
 #include <QLabel>
 
@@ -34,7 +33,7 @@ int RunDeviceConnectProc(DeviceFrame& frame, std::uint32_t address, QWidget* par
     g_reconnectPausesRecording = 1;
     g_reconnectRunning = 1;
     g_deviceProcessRunning = 1;
-    const int result = platform::ModalSeam::exec(dialog);
+    const int result = dialog.Run();
     g_deviceProcessRunning = 0;
     g_reconnectRunning = 0;
     g_reconnectPausesRecording = 0;

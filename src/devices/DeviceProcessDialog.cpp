@@ -18,7 +18,7 @@ const QColor kPanel = theme::kBackground;
 } // namespace
 
 DeviceProcessDialog::DeviceProcessDialog(const QString& caption, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : SequenceDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_background(skin::loadBitmap(kBitmap))
 {
     setWindowTitle(caption);
@@ -60,12 +60,6 @@ QProgressBar* DeviceProcessDialog::makeProgressBar(int id, const QRect& geometry
     return bar;
 }
 
-void DeviceProcessDialog::Finish(int code)
-{
-    m_finishing = true;
-    done(code);
-}
-
 void DeviceProcessDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -91,7 +85,7 @@ void DeviceProcessDialog::keyPressEvent(QKeyEvent* event)
 
 void DeviceProcessDialog::closeEvent(QCloseEvent* event)
 {
-    if (m_finishing)
+    if (Finished())
         QDialog::closeEvent(event);
     else
         event->ignore();

@@ -3,13 +3,14 @@
 // with caption and border, so a client of 374 x 123 that bitmap 171 fills
 // behind the text; centred, and no way for the user to close them (Enter,
 // Escape and Alt+F4 are swallowed); only the procedure ends them.
-#include <QDialog>
+#include "controls/SequenceDialog.h"
+
 #include <QImage>
 
 class QLabel;
 class QProgressBar;
 
-class DeviceProcessDialog : public QDialog {
+class DeviceProcessDialog : public SequenceDialog {
 public:
     // The window's outer size, and the client inside its caption and border.
     static constexpr int kWidth = 380;
@@ -21,8 +22,7 @@ public:
     DeviceProcessDialog(const QString& caption, QWidget* parent);
 
     // Ends the modal run with `code`.
-    void Finish(int code);
-    bool Finished() const { return m_finishing; }
+    void Finish(int code) { done(code); }
 
 protected:
     // The procedure's first step, queued once the dialog is shown.
@@ -42,5 +42,4 @@ protected:
 private:
     QImage m_background;
     bool m_begun = false;
-    bool m_finishing = false;
 };

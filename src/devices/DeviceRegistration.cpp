@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
+#include "controls/SequenceDialog.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
 #include "devices/ProcedureFlags.h"
@@ -90,7 +91,7 @@ void DeviceRegistration::refuseAtLimit(Kind kind)
         "Up to 14 portable base units can be registered to device list.\nTo register a new portable base unit, "
         "please delete a unnecessary one.",
     };
-    ShowMessageBox(QString::fromLatin1(kTexts[int(kind)]), Caption(), MsgIconError, MsgButtonsOk);
+    SequenceDialog::MessageAside(QString::fromLatin1(kTexts[int(kind)]), Caption(), MsgIconError, MsgButtonsOk);
     m_caller.CloseAsCancelled();
 }
 
@@ -119,7 +120,7 @@ bool DeviceRegistration::admit(Kind kind, std::uint32_t address, bool pausesPoll
     if (sockets.FindZavSocket(address) || sockets.FindReceiverSocket(address) || sockets.FindZqSocket(address)) {
         switch (rulesOf(m_path).duplicate) {
         case Duplicate::RefuseWithMessage:
-            ShowMessageBox(kDuplicateText, Caption(), MsgIconInformation, MsgButtonsOk);
+            SequenceDialog::MessageAside(kDuplicateText, Caption(), MsgIconInformation, MsgButtonsOk);
             break;
         case Duplicate::AcceptSilently: accepted = true; break;
         case Duplicate::RefuseSilently: break;

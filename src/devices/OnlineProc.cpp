@@ -4,7 +4,6 @@
 #include "devices/ProcedureFlags.h"
 #include "model/AddressTables.h"
 #include "model/DeviceCodes.h"
-#include "platform/ModalSeam.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -76,7 +75,7 @@ int RunOnlineProc(DeviceFrame& frame, QWidget* parent)
 {
     COnlineProc dialog(frame, parent);
     g_onlineProcRunning = 1;
-    const int result = platform::ModalSeam::exec(dialog);
+    const int result = dialog.Run();
     g_onlineProcRunning = 0;
     return result;
 }

@@ -394,7 +394,7 @@ void CSystemVersionInfo::endStep()
     g_deviceProcessRunning = 0;
     m_frame.SetStatusPolling(1);
     m_result.Build(m_frame);
-    m_resultCode = platform::ModalSeam::exec(m_result);
+    RunAside([this] { m_resultCode = platform::ModalSeam::exec(m_result); });
     Finish(QDialog::Accepted);
 }
 
@@ -405,7 +405,7 @@ void RunSystemVersionQuery(DeviceFrame& frame, QWidget* parent)
     g_versionInfoRunning = 1;
     {
         CSystemVersionInfo dialog(frame, parent);
-        platform::ModalSeam::exec(dialog);
+        dialog.Run();
     }
     g_deviceProcessRunning = 0;
     g_versionInfoRunning = 0;

@@ -1,7 +1,6 @@
 #include "loadsettings/LoadDialogLauncher.h"
 
 #include "loadsettings/LoadSettings.h"
-#include "platform/ModalSeam.h"
 
 bool LoadDialogLauncher::RunLoad(QWidget* parent, const Prepare& prepare)
 {
@@ -9,6 +8,6 @@ bool LoadDialogLauncher::RunLoad(QWidget* parent, const Prepare& prepare)
     CLoadSettings load(m_frame, DefaultLoadSequences(), parent);
     if (prepare)
         prepare(load.run());
-    platform::ModalSeam::exec(load);
+    load.Run();
     return load.run().GoesOnline();
 }

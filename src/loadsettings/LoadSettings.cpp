@@ -15,7 +15,7 @@ const QString kCaption = QStringLiteral("Load settings");
 } // namespace
 
 CLoadSettings::CLoadSettings(LoadSettingsFrame& frame, LoadSequences sequences, QWidget* parent)
-    : QDialog(parent), m_run(frame, *this, std::move(sequences))
+    : SequenceDialog(parent), m_run(frame, *this, std::move(sequences))
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(kCaption);
@@ -124,7 +124,7 @@ void CLoadSettings::Repaint()
 
 int CLoadSettings::Ask(const QString& text, int icon, int buttons)
 {
-    return ShowMessageBox(text, kCaption, icon, buttons);
+    return MessageAside(text, kCaption, icon, buttons);
 }
 
 void CLoadSettings::End(int how)

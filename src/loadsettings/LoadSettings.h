@@ -1,17 +1,16 @@
 #pragma once
 // The "Load settings" dialog: owns a load run, starts it when shown, shows
 // its status line and progress, and asks the run's questions.
+#include "controls/SequenceDialog.h"
 #include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadRunView.h"
-
-#include <QDialog>
 
 class LoadSettingsFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class CLoadSettings : public QDialog, private LoadRunView {
+class CLoadSettings : public SequenceDialog, private LoadRunView {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 403;

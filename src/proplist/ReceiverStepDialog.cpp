@@ -7,7 +7,6 @@
 #include "model/DeviceCodes.h"
 #include "model/DeviceRecords.h"
 #include "platform/DialogFrame.h"
-#include "platform/ModalSeam.h"
 #include "platform/ScreenFit.h"
 
 #include <QCloseEvent>
@@ -18,7 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <utility>
 
 namespace {
 const QString kTextStyle = QStringLiteral("color: rgb(215,215,215); background: transparent;");
@@ -31,7 +29,7 @@ bool IsTransmitterLinkUp(const ChannelRecord& channel)
 }
 
 ReceiverStepDialog::ReceiverStepDialog(DeviceFrame& frame, QRect panel, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : SequenceDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_frame(frame), m_panel(panel)
 {
     StartRun();
@@ -66,32 +64,6 @@ bool ReceiverStepDialog::StillWaiting(int step)
     return true;
 }
 
-int ReceiverStepDialog::Run()
-{
-    m_running = true;
-    int code = platform::ModalSeam::exec(*this);
-    // Boxes that asked to show alone: this dialog left the screen for them,
-    // and comes back for the rest of its run unless they ended it.
-    while (!m_aside.empty()) {
-        for (const auto& box : std::exchange(m_aside, {}))
-            box();
-        code = m_finishing ? result() : exec();
-    }
-    m_running = false;
-    return code;
-}
-
-void ReceiverStepDialog::RunAside(std::function<void()> box)
-{
-    if (!m_running || (!isVisible() && m_aside.empty())) {
-        box();
-        return;
-    }
-    m_aside.push_back(std::move(box));
-    // Hiding leaves the modal loop; Run shows the box.
-    hide();
-}
-
 void ReceiverStepDialog::StartRun()
 {
     if (m_engine)
@@ -99,7 +71,7 @@ void ReceiverStepDialog::StartRun()
     m_engine = std::make_unique<DeviceStepEngine>([this](int step) { OnStep(step); });
     if (m_timers)
         m_engine->setTimerService(*m_timers);
-    m_finishing = false;
+    ClearFinished();
 }
 
 void ReceiverStepDialog::SetTimerService(platform::TimerService& service)
@@ -111,7 +83,6 @@ void ReceiverStepDialog::SetTimerService(platform::TimerService& service)
 void ReceiverStepDialog::Finish(int code)
 {
     m_engine->Stop();
-    m_finishing = true;
     done(code);
 }
 
@@ -164,7 +135,7 @@ void ReceiverStepDialog::keyPressEvent(QKeyEvent* event)
 
 void ReceiverStepDialog::closeEvent(QCloseEvent* event)
 {
-    if (m_finishing)
+    if (Finished())
         QDialog::closeEvent(event);
     else
         event->ignore();

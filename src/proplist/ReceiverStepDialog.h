@@ -5,14 +5,11 @@
 // Escape and Alt+F4 swallowed, except that Escape works as button 2 while
 // that button can be pressed. The steps run on the shared step engine, whose
 // timer ids are the step numbers.
+#include "controls/SequenceDialog.h"
 #include "devices/DeviceStepEngine.h"
 
-#include <QDialog>
-
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 struct ChannelRecord;
 struct DeviceRequest;
@@ -29,16 +26,13 @@ bool IsTransmitterLinkUp(const ChannelRecord& channel);
 // inside the client edge, whatever the client's size.
 void PaintDialogPanel(QWidget& dialog, const QRect& panel);
 
-class ReceiverStepDialog : public QDialog {
+class ReceiverStepDialog : public SequenceDialog {
 public:
     // Reply wait steps re-arm at this interval; a send step's wait follows after it.
     static constexpr std::uint32_t kPollMs = 10;
 
     ReceiverStepDialog(DeviceFrame& frame, QRect panel, QWidget* parent);
 
-    // The modal run, through the seam that tests answer.
-    int Run();
-    bool Finished() const { return m_finishing; }
     // The clock of the steps (tests step a manual one); kept for later runs.
     void SetTimerService(platform::TimerService& service);
     // The last request's reply has come (or there is none).
@@ -62,11 +56,6 @@ protected:
     void StartRun();
     // Ends the modal run; no step runs afterwards.
     void Finish(int code);
-    // Runs `box` (a message or a result over this dialog) with this dialog
-    // off the screen, so that one box shows at a time; the run goes on
-    // afterwards unless it was finished. Called from a step during the run,
-    // `box` runs once the step is over; otherwise at once.
-    void RunAside(std::function<void()> box);
 
     QLabel* makeText(int id, const QString& text, const QRect& geometry);
     QPushButton* makeButton(int id, const QString& text, const QRect& geometry);
@@ -87,8 +76,5 @@ protected:
 
 private:
     QRect m_panel;
-    bool m_finishing = false;
-    bool m_running = false;
-    std::vector<std::function<void()>> m_aside;
     platform::TimerService* m_timers = nullptr;
 };

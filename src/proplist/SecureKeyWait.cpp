@@ -77,7 +77,7 @@ void CSecureKeyWait::OnButton2()
 void CSecureKeyWait::finishWith(int code)
 {
     m_resultCode = code;
-    ShowMessageBox(SecureKeyResultMessage(code), kCaption + m_title, SecureKeyResultIcon(code), MsgButtonsOk);
+    MessageAside(SecureKeyResultMessage(code), kCaption + m_title, SecureKeyResultIcon(code), MsgButtonsOk);
     Finish(1);
 }
 

@@ -66,7 +66,7 @@ void CSecureKeyWaitMulti::ClearChannels()
 void CSecureKeyWaitMulti::showEvent(QShowEvent* event)
 {
     ReceiverStepDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !ComingBack())
         begin();
 }
 
@@ -157,7 +157,7 @@ void CSecureKeyWaitMulti::entryStep(int step)
         return;
     case kEnd:
         if (m_abort)
-            ShowMessageBox(QStringLiteral("          Aborted.          "), kCaption, MsgIconWarning, MsgButtonsOk);
+            MessageAside(QStringLiteral("          Aborted.          "), kCaption, MsgIconWarning, MsgButtonsOk);
         Finish(1);
         return;
     default: return;

@@ -49,7 +49,7 @@ void CSendGPCH::showEvent(QShowEvent* event)
 
 void CSendGPCH::message(const QString& text, int icon)
 {
-    ShowMessageBox(text, kCaption, icon, MsgButtonsOk);
+    MessageAside(text, kCaption, icon, MsgButtonsOk);
 }
 
 void CSendGPCH::OnStep(int step)
@@ -104,7 +104,7 @@ void CSendGPCH::OnStep(int step)
             Arm(kCommunicationFailed, kPollMs);
         } else if (!IsTransmitterLinkUp(*ch)) {
             Arm(kEndTransfer, kPollMs);
-        } else if (ShowMessageBox(
+        } else if (MessageAside(
                        QStringLiteral("Do you want to send the Group/Channel setting of the receiver to the transmitter?"),
                        kCaption, MsgIconQuestion, MsgButtonsYesNo)
                    != 1) {

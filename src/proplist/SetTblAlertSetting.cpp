@@ -145,7 +145,7 @@ std::uint8_t CSetTblAlertSetting::GetResult(int key, std::uint32_t address) cons
 void CSetTblAlertSetting::showEvent(QShowEvent* event)
 {
     ReceiverStepDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !ComingBack())
         OnInitDialog();
 }
 
@@ -250,8 +250,8 @@ platform::Result CSetTblAlertSetting::onMessage(platform::Message& message)
     // The entry being worked on and every later one count as applied.
     for (std::size_t i = m_current; i < m_entries.size(); ++i)
         m_entries[i].result = 1;
-    ShowMessageBox(QStringLiteral("      Aborted.      "), QStringLiteral("Alert function"), MsgIconError,
-                   MsgButtonsOk);
+    MessageAside(QStringLiteral("      Aborted.      "), QStringLiteral("Alert function"), MsgIconError,
+                 MsgButtonsOk);
     Finish(2);
     return 0;
 }

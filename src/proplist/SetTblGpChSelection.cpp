@@ -179,7 +179,7 @@ bool CSetTblGpChSelection::IsMarked(const QTreeWidget& list, int item)
 void CSetTblGpChSelection::showEvent(QShowEvent* event)
 {
     ReceiverStepDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !ComingBack())
         OnInitDialog();
 }
 
@@ -432,7 +432,7 @@ platform::Result CSetTblGpChSelection::onMessage(platform::Message& message)
     // The entry being sent and every later one count as applied.
     for (std::size_t i = m_current; i < m_entries.size(); ++i)
         m_entries[i].result = 1;
-    ShowMessageBox(QStringLiteral("      Aborted.      "), kCaption, MsgIconError, MsgButtonsOk);
+    MessageAside(QStringLiteral("      Aborted.      "), kCaption, MsgIconError, MsgButtonsOk);
     Finish(2);
     return 0;
 }
@@ -530,8 +530,8 @@ void CSetTblGpChSelection::settingStep(int step, const StepRow& row)
         }
         m_questionAsked = true;
         m_transmitterSync =
-            ShowMessageBox(QStringLiteral("Do you want to synchronize transmitter's GP/CH setting with receiver?"),
-                           kCaption, MsgIconQuestion, MsgButtonsYesNo)
+            MessageAside(QStringLiteral("Do you want to synchronize transmitter's GP/CH setting with receiver?"),
+                         kCaption, MsgIconQuestion, MsgButtonsYesNo)
             == 1;
         if (!m_transmitterSync)
             e.state = 1;
@@ -716,8 +716,8 @@ void CSetTblGpChSelection::closingStep(int step, bool online)
             Arm(kEnd, kPollMs);
             return;
         }
-        ShowMessageBox(QStringLiteral("Because the unmatching error occurred, return to the GP/CH setting stage again."),
-                       kCaption, MsgIconError, MsgButtonsOk);
+        MessageAside(QStringLiteral("Because the unmatching error occurred, return to the GP/CH setting stage again."),
+                     kCaption, MsgIconError, MsgButtonsOk);
         markUsedFrequencies();
         int last = -1;
         for (GpChSelectionEntry& x : m_entries) {

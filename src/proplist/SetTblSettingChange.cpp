@@ -1,7 +1,6 @@
 #include "proplist/SetTblSettingChange.h"
 
 #include "controls/MultiChangeProgress.h"
-#include "platform/ModalSeam.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +18,7 @@ const QColor kBack(37, 37, 37);
 } // namespace
 
 CSetTblSettingChange::CSetTblSettingChange(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : SequenceDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QString::number(kTemplate));
     m_status = new QLabel(this);
@@ -48,13 +47,15 @@ void CSetTblSettingChange::SetFileOpenTexts()
 int CSetTblSettingChange::Run()
 {
     m_closing = false;
-    return platform::ModalSeam::exec(*this);
+    ClearFinished();
+    return SequenceDialog::Run();
 }
 
 void CSetTblSettingChange::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    OnInitDialog();
+    if (!ComingBack())
+        OnInitDialog();
 }
 
 void CSetTblSettingChange::OnInitDialog()

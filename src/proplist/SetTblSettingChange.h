@@ -3,15 +3,14 @@
 // Abort. Whoever drives it sends WM_MULTI_CHANGE_PROGRESS records; a finished
 // record closes it, Abort tells the notify window and closes it. Run modally
 // by its owner, or shown by the first record when nobody runs it.
+#include "controls/SequenceDialog.h"
 #include "platform/MessageTarget.h"
-
-#include <QDialog>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class CSetTblSettingChange : public QDialog, public platform::MessageTarget {
+class CSetTblSettingChange : public SequenceDialog, public platform::MessageTarget {
 public:
     static constexpr int kTemplate = 193;
 

@@ -2,7 +2,7 @@
 
 #include "controls/MessageBox.h"
 #include "controls/MultiChangeProgress.h"
-#include "platform/ModalSeam.h"
+#include "controls/SequenceDialog.h"
 #include "proplist/SetTblSettingChange.h"
 
 #include <QDir>
@@ -86,10 +86,10 @@ void ScanFileBatch::onTimer(int id)
             const auto [name, path] = m_files[size_t(m_current)];
             ++m_current;
             if (m_hooks.full()) {
-                ShowMessageBox(QStringLiteral("The maximum number of files is 50.\r\n"
-                                              "Please delete the file that you registered when\r\n"
-                                              "you want to add a file."),
-                               m_caption, MsgIconError, MsgButtonsOk);
+                SequenceDialog::MessageAside(QStringLiteral("The maximum number of files is 50.\r\n"
+                                                            "Please delete the file that you registered when\r\n"
+                                                            "you want to add a file."),
+                                             m_caption, MsgIconError, MsgButtonsOk);
                 m_hooks.listFull();
                 setOneShotTimer(kLoadTick + 2, kTickMs);
             } else if (m_hooks.read(path, name)) {
@@ -112,7 +112,7 @@ void ScanFileBatch::run(bool save)
     m_progress = progress.get();
     progress->SetShowAbort(false);
     setOneShotTimer(save ? kSaveTick : kLoadTick, kTickMs);
-    platform::ModalSeam::exec(*progress);
+    progress->Run();
     // An answered (not run) dialog leaves the batch to finish here.
     const int ticks[] = {kSaveTick, kSaveTick + 1, kSaveTick + 2, kLoadTick, kLoadTick + 1, kLoadTick + 2};
     while (std::any_of(std::begin(ticks), std::end(ticks), [this](int id) { return hasTimer(id); })) {

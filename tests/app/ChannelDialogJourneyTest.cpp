@@ -68,9 +68,9 @@ protected:
         answer = [this](QDialog& d) {
             if (dynamic_cast<DeviceProcessDialog*>(&d))
                 return d.exec();
-            if (!dynamic_cast<ReceiverStepDialog*>(&d))
+            if (!isStepDialog(&d))
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (dynamic_cast<ReceiverStepDialog*>(w) && w->isVisible())
+                    if (isStepDialog(w) && w->isVisible())
                         boxesOverAStepDialog << d.windowTitle() + QStringLiteral(" over ") + w->windowTitle();
             for (auto& [matches, drive] : drivers)
                 if (matches(d)) {
@@ -90,6 +90,11 @@ protected:
         ClearPairingTable();
         ResetProcedureFlags();
         ShellTest::TearDown();
+    }
+
+    static bool isStepDialog(QWidget* w)
+    {
+        return dynamic_cast<ReceiverStepDialog*>(w) || dynamic_cast<DeviceProcessDialog*>(w);
     }
 
     template <class Dialog>
@@ -359,4 +364,36 @@ TEST_F(ChannelDialogJourneyTest, ClearChannelScanListsTheClearChannelsAlone)
     EXPECT_EQ(channel(kStageL, 0).channelStatus.group, group) << "the channel in use is set back";
     EXPECT_EQ(channel(kStageL, 0).channelStatus.channelNumber, number);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// Property window, CH1, "Clear Channel Scan", the first clear channel
+// chosen: the Group/Channel setting sends it to the linked transmitter,
+// asking first and telling how it went, each box alone on the screen.
+TEST_F(ChannelDialogJourneyTest, ClearChannelScanSendsTheChosenChannelWithEachBoxAlone)
+{
+    emu.addReceiver(kStageL, kModelDezM08C).setName("STAGE-L");
+    receiver(kStageL).linkAllTransmitters();
+    emu.addReceiver(kStageR, kModelDezM08C).setName("STAGE-R");
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    startOnline();
+    onDialog<CChannelScanClearList>([&](CChannelScanClearList& d) {
+        clickRow(list(d, 1207), 0);
+        click(d.findChild<QPushButton*>(QStringLiteral("1"))); // OK
+    });
+    onDialog<CQKVProPertyDlg>([&](CQKVProPertyDlg& w) {
+        click(w.findChild<QPushButton*>(QString::number(CQKVProPertyDlg::kPageCh1)));
+        click(w.channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("50103")));
+        click(w.findChild<QPushButton*>(QStringLiteral("1803"))); // Close
+    });
+    clickPropertyButtonOf(*frame, net(kStageL));
+
+    EXPECT_EQ(messages(), (QStringList{
+                              QStringLiteral("Do you want to send the Group/Channel setting of the receiver to the "
+                                             "transmitter?"),
+                              QStringLiteral("It succeeded in the setting of Group/Channel to Transmitter."),
+                          }));
+    EXPECT_TRUE(boxesOverAStepDialog.isEmpty()) << "each box alone on the screen: "
+                                                << boxesOverAStepDialog.join('|').toStdString();
+    EXPECT_EQ(emu.frames(kStageL, cmd::TxSendGroupChannel).size(), 1u) << "Yes sent the setting on";
 }

@@ -26,8 +26,10 @@
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
+#include "model/AddressTables.h"
 #include "model/DataManager.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QProgressBar>
 #include <QPushButton>
@@ -161,6 +163,34 @@ TEST_F(OnlineSwitchTest, TheProgramsSearchFindsTheSystemWhenItGoesOnline)
     for (std::uint32_t a : kRx)
         EXPECT_EQ(image(a), CTreeDeviceForm::kImageReceiver) << a;
     EXPECT_TRUE(waitFor([&] { return polls(kRx[3]) >= 5 && polls(kSlot1) >= 1; }, 10000));
+}
+
+// More receivers answer the search than the program takes: the limit's box
+// shows with the "Search devices" dialog off the screen, and the search ends
+// with as many receivers as the program takes.
+TEST_F(OnlineSwitchTest, TheReceiverLimitBoxShowsWithTheSearchSteppedAside)
+{
+    startSystem(kMaxReceivers - kReceivers + 1);
+    makeProgramFrame(std::make_unique<ProgramShellServices>());
+    QStringList limitBoxes, underneath;
+    const auto runForReal = answer;
+    answer = [&](QDialog& d) {
+        const QString text = d.property("dezText").toString();
+        if (text.contains(QStringLiteral("up to 41"))) {
+            limitBoxes << text;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (dynamic_cast<DeviceProcessDialog*>(w) && w->isVisible())
+                    underneath << w->windowTitle();
+        }
+        return runForReal(d);
+    };
+    click(CXToolBar::kOnline);
+
+    EXPECT_EQ(limitBoxes, QStringList{QStringLiteral("Dezodazizevedar detected exceeded the maximum number of "
+                                                     "receivers that can be registered up to 41.\nPlease delete "
+                                                     "some receivers that is not necessary.")});
+    EXPECT_TRUE(underneath.isEmpty()) << "under the box: " << underneath.join('|').toStdString();
+    EXPECT_EQ(g_receiverCount, kMaxReceivers);
 }
 
 // Online, Offline, Online again: the second switch connects every registered

@@ -79,7 +79,7 @@ protected:
             }
         });
         watch.start(1);
-        const int result = platform::ModalSeam::exec(dialog);
+        const int result = dialog.Run();
         success = dialog.m_success;
         maximum = dialog.progressBar()->maximum();
         last = dialog.progressBar()->value();

@@ -58,7 +58,7 @@ protected:
         });
         watch.start(1);
         g_onlineProcRunning = 1;
-        const int result = platform::ModalSeam::exec(dialog);
+        const int result = dialog.Run();
         g_onlineProcRunning = 0;
         range = dialog.progressBar()->maximum();
         return result;
@@ -74,7 +74,7 @@ TEST_F(OnlineProcTest, NoDeviceRegisteredClosesAtOnceWithItsText)
 {
     goOnline();
     COnlineProc dialog(*frame);
-    platform::ModalSeam::exec(dialog);
+    dialog.Run();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.text(), QStringLiteral("There is no device to connect!!"));
     EXPECT_EQ(dialog.chain().Engine().RequestCount(), 0);
@@ -242,7 +242,7 @@ TEST_F(OnlineProcTest, EnterEscapeAndCloseDoNotEndTheRun)
         return d.exec();
     });
 
-    EXPECT_EQ(platform::ModalSeam::exec(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.Run(), QDialog::Accepted);
     EXPECT_EQ(requestsOf(emu, kRemote), (Requests{"S11", "G16"}));
     EXPECT_EQ(dialog.objectName(), QStringLiteral("30007"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Connect"));

@@ -73,7 +73,7 @@ protected:
         frame->host.linkFlags.versionInfoRunning = true;
         CSystemVersionInfo dialog(*frame);
         dialog.onProgress = [this](int value) { progress.push_back(value); };
-        EXPECT_EQ(platform::ModalSeam::exec(dialog), QDialog::Accepted);
+        EXPECT_EQ(dialog.Run(), QDialog::Accepted);
         EXPECT_EQ(dialog.resultCode(), 1);
         frame->host.linkFlags.deviceProcessRunning = false;
     }

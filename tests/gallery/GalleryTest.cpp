@@ -587,3 +587,78 @@ TEST_F(GalleryTest, ChannelScans)
     clickPropertyButtonOf(*frame, net(kRx[0]));
     EXPECT_EQ(results, 2);
 }
+
+// The Group/Channel setting that follows a clear channel scan, the first
+// clear channel chosen: its question and its result, each box pictured
+// alone and on the screen, where no step dialog shows behind it.
+TEST_F(GalleryTest, GroupChannelSettingAfterAClearScan)
+{
+    scene = QStringLiteral("gpch");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    QStringList boxes;
+    answer = [&](QDialog& d) {
+        if (auto* w = dynamic_cast<CQKVProPertyDlg*>(&d)) {
+            QTimer::singleShot(0, w, [w] {
+                press(w, CQKVProPertyDlg::kPageCh1);
+                press(w->channelPane(0)->widget(), 50103); // Clear Channel Scan
+                press(w, 1803);                            // Close
+            });
+            return d.exec();
+        }
+        if (auto* list = dynamic_cast<CChannelScanClearList*>(&d)) {
+            QTimer::singleShot(0, list, [list] {
+                auto* rows = list->findChild<QTreeWidget*>(QStringLiteral("1207"));
+                QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                                  rows->visualItemRect(rows->topLevelItem(0)).center());
+                press(list, 1); // OK
+            });
+            return d.exec();
+        }
+        if (dynamic_cast<ReceiverStepDialog*>(&d) || dynamic_cast<DeviceProcessDialog*>(&d))
+            return d.exec();
+        if (d.property("dezText").isValid()) {
+            const QString name = nextName(d);
+            boxes << d.property("dezText").toString();
+            d.show();
+            settle(300);
+            saveScreenshot(d, name);
+            saveScreenshot(screenArea(frame->frameGeometry()), name + QStringLiteral("-on-screen"));
+            d.hide();
+            return 1; // Yes: send
+        }
+        return picture(d);
+    };
+    clickPropertyButtonOf(*frame, net(kRx[0]));
+    EXPECT_EQ(boxes.size(), 2) << boxes.join('|').toStdString();
+}
+
+// Going online with more receivers than the program takes: the limit's box
+// on the screen, where the "Search devices" dialog no longer shows.
+TEST_F(GalleryTest, ReceiverLimitReachedWhileGoingOnline)
+{
+    scene = QStringLiteral("limit");
+    startSystem(kMaxReceivers - kReceivers + 1);
+    startProgram();
+    frame->resize(kLargeFrame);
+    bool pictured = false;
+    answer = [&](QDialog& d) {
+        if (d.property("dezText").toString().contains(QStringLiteral("up to 41"))) {
+            const QString name = nextName(d);
+            d.show();
+            settle(300);
+            pictured = true;
+            saveScreenshot(d, name);
+            saveScreenshot(screenArea(frame->frameGeometry()), name + QStringLiteral("-on-screen"));
+            d.hide();
+            return 1;
+        }
+        if (dynamic_cast<DeviceProcessDialog*>(&d))
+            return d.exec();
+        return picture(d);
+    };
+    QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kOnline), Qt::LeftButton);
+    EXPECT_TRUE(pictured);
+}
