@@ -48,6 +48,7 @@
 namespace {
 
 using linktest::net;
+using linktest::pumpFor;
 using linktest::waitFor;
 
 constexpr int kNameColumn = 16;
@@ -541,4 +542,48 @@ TEST_F(JourneyTest, TheRfChartTakesNoSamplesWhileADeviceReconnects)
 
     const int resumedFrom = count(list.CountRows() - 1, true);
     EXPECT_TRUE(waitFor([&] { return count(list.CountRows() - 1, true) >= resumedFrom + 2; }, 15000));
+}
+
+// A receiver that starts answering with random bytes is shown lost after
+// its tries and left alone while the others are polled on; a reconnect it
+// answers the same way leaves it lost.
+TEST_F(JourneyTest, AReceiverAnsweringWithJunkIsShownLostAndStaysLost)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    const auto image = [&](std::uint32_t host) {
+        return CViewTree::ItemImage(deviceList().deviceTree()->FindItemByData(net(host)));
+    };
+    const std::uint32_t junky = kRx[1];
+    ASSERT_EQ(image(junky), CTreeDeviceForm::kImageReceiver);
+    emu.setBehaviourAndClearLog(junky, {.junk = devsim::Junk::RandomBytes});
+    ASSERT_TRUE(waitFor([&] { return image(junky) == CTreeDeviceForm::kImageReceiverLost; }, 15000));
+    EXPECT_TRUE(frame->devices().GetSocketManager()->FindReceiverSocket(net(junky))->state.linkLost);
+    // The poll that may have been on its way, then one connection a try.
+    EXPECT_LE(polls(junky), g_retryCount + 2);
+    EXPECT_LE(emu.acceptCount(junky), g_retryCount + 2);
+
+    const int given = polls(junky);
+    const int others = polls(kRx[0]);
+    pumpFor(1500);
+    EXPECT_EQ(polls(junky), given) << "no longer polled";
+    EXPECT_GT(polls(kRx[0]), others + 10);
+    EXPECT_EQ(image(junky), CTreeDeviceForm::kImageReceiverLost);
+    EXPECT_EQ(image(kRx[0]), CTreeDeviceForm::kImageReceiver);
+    saveScreenshot(*frame, QStringLiteral("journey-junk-receiver-lost"));
+
+    bool reconnected = false;
+    const auto answerOthers = answer;
+    answer = [&, answerOthers](QDialog& d) {
+        reconnected = reconnected || dynamic_cast<CDeviceConnectProc*>(&d);
+        return answerOthers(d);
+    };
+    chooseFromDeviceMenu(junky, DeviceTreeMenu::kMenuCommandIds[DeviceTreeMenu::kMenuConnect]);
+    answer = answerOthers;
+    EXPECT_TRUE(reconnected) << "no reconnect ran";
+    pumpFor(500);
+    EXPECT_EQ(image(junky), CTreeDeviceForm::kImageReceiverLost) << "not shown back by what it sends";
+    EXPECT_TRUE(frame->devices().GetSocketManager()->FindReceiverSocket(net(junky))->state.linkLost);
+    EXPECT_EQ(image(kRx[0]), CTreeDeviceForm::kImageReceiver);
 }
