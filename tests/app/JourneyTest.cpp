@@ -520,8 +520,18 @@ TEST_F(JourneyTest, TheRfChartTakesNoSamplesWhileADeviceReconnects)
     answer = [&, answerOthers](QDialog& d) {
         if (!dynamic_cast<CDeviceConnectProc*>(&d))
             return answerOthers(d);
-        dataBefore = counts(true);
+        // Paused from here on. A tick that comes late may still close seconds
+        // from before the pause: once every row has closed a paused second,
+        // all of them are closed.
         gapsBefore = counts(false);
+        EXPECT_TRUE(waitFor([&] {
+            const std::vector<int> gaps = counts(false);
+            for (std::size_t r = 0; r < gaps.size(); ++r)
+                if (gaps[r] <= gapsBefore[r])
+                    return false;
+            return true;
+        }, 10000)) << "the paused seconds have no data";
+        dataBefore = counts(true);
         reconnectResult = d.exec();
         dataAfter = counts(true);
         gapsAfter = counts(false);
