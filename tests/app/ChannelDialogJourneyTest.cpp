@@ -112,6 +112,17 @@ protected:
         ASSERT_TRUE(emu.start(&error)) << error;
     }
     devsim::ReceiverModel& receiver(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }
+    // The device list's Property on STAGE-L, its CH1 page, "Clear Channel
+    // Scan"; the property window closes once the scan's dialogs are done.
+    void clearChannelScanOfStageLChannel1()
+    {
+        onDialog<CQKVProPertyDlg>([&](CQKVProPertyDlg& w) {
+            click(w.findChild<QPushButton*>(QString::number(CQKVProPertyDlg::kPageCh1)));
+            click(w.channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("50103")));
+            click(w.findChild<QPushButton*>(QStringLiteral("1803"))); // Close
+        });
+        clickPropertyButtonOf(*frame, net(kStageL));
+    }
 
     // The program as `make run` starts it, online with the emulated system.
     void startOnline()
@@ -350,12 +361,7 @@ TEST_F(ChannelDialogJourneyTest, ClearChannelScanListsTheClearChannelsAlone)
         saveScreenshot(d, QStringLiteral("journey-clear-scan-list"));
         click(d.findChild<QPushButton*>(QStringLiteral("2"))); // Cancel
     });
-    onDialog<CQKVProPertyDlg>([&](CQKVProPertyDlg& w) {
-        click(w.findChild<QPushButton*>(QString::number(CQKVProPertyDlg::kPageCh1)));
-        click(w.channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("50103")));
-        click(w.findChild<QPushButton*>(QStringLiteral("1803"))); // Close
-    });
-    clickPropertyButtonOf(*frame, net(kStageL));
+    clearChannelScanOfStageLChannel1();
 
     ASSERT_FALSE(listed.isEmpty()) << "the list was shown";
     EXPECT_TRUE(listed.front().startsWith(QStringLiteral("No. 1 : "))) << listed.front().toStdString();
@@ -381,12 +387,7 @@ TEST_F(ChannelDialogJourneyTest, ClearChannelScanSendsTheChosenChannelWithEachBo
         clickRow(list(d, 1207), 0);
         click(d.findChild<QPushButton*>(QStringLiteral("1"))); // OK
     });
-    onDialog<CQKVProPertyDlg>([&](CQKVProPertyDlg& w) {
-        click(w.findChild<QPushButton*>(QString::number(CQKVProPertyDlg::kPageCh1)));
-        click(w.channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("50103")));
-        click(w.findChild<QPushButton*>(QStringLiteral("1803"))); // Close
-    });
-    clickPropertyButtonOf(*frame, net(kStageL));
+    clearChannelScanOfStageLChannel1();
 
     EXPECT_EQ(messages(), (QStringList{
                               QStringLiteral("Do you want to send the Group/Channel setting of the receiver to the "
