@@ -130,6 +130,20 @@ void AnalyzerTraceLists::DeleteRows(bool fileList)
         rows.erase(rows.begin() + row);
     }
     sourcesAfterRowsRemoved();
+    // The first row stands selected for the next Delete, and the buttons say
+    // what the remaining rows allow.
+    const bool remain = list->GetItemCount() > 0;
+    if (remain && !list->IsRowSelected(0))
+        list->SelectRow(0, 1, 1);
+    if (fileList) {
+        m_controls.deleteFile->setEnabled(remain);
+        if (list->GetItemCount() < kMaxFileTraces)
+            m_controls.open->setEnabled(true);
+    } else {
+        m_controls.deleteScan->setEnabled(remain);
+        if (!remain)
+            m_controls.save->setEnabled(false);
+    }
     m_form.Redraw();
 }
 

@@ -10,6 +10,7 @@
 #include "proplist/SetTblSettingChange.h"
 #include "controls/PaneMessages.h"
 #include "controls/XListCtrlChPlan.h"
+#include "controls/XListMessages.h"
 #include "devices/DeviceFrame.h"
 #include "link/SocketMessages.h"
 #include "model/AddressTables.h"
@@ -117,8 +118,6 @@ void CSpectrumAnalyzerForm::connectControls()
     m_controls.frequencyBar->setPageStep(GraphSpanMHz(g_location, 0));
     connect(m_controls.frequencyBar, &QScrollBar::valueChanged, this, &CSpectrumAnalyzerForm::scrollChanged);
     connect(m_controls.scale, &QSlider::valueChanged, this, &CSpectrumAnalyzerForm::scaleChanged);
-    for (CXListCtrlChPlan* list : {m_controls.scanList, m_controls.fileList})
-        connect(list, &CXListCtrl::itemClicked, this, [this] { m_traces.UpdateButtons(); });
     connect(m_controls.save, &QPushButton::clicked, this, [this] { m_files.OnSave(); });
     connect(m_controls.open, &QPushButton::clicked, this, [this] { m_files.OnOpen(); });
     connect(m_controls.deleteScan, &QPushButton::clicked, this, [this] { m_traces.DeleteRows(false); });
@@ -398,6 +397,11 @@ platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
             m_scanView.SetIdleLook();
         }
         m_controls.start->setText(scanning() ? QStringLiteral("Stop scan") : QStringLiteral("Start scan"));
+        return 0;
+    }
+    if (message.id == xlist::message(xlist::WM_XLISTCTRL_LVN_ITEMCHANGED)) {
+        // A row of either list was selected or left: by click, key or the program.
+        m_traces.UpdateButtons();
         return 0;
     }
     if (message.id == WM_CPA_GRAPH_MOUSEHOVER) {
