@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -70,6 +72,10 @@ CSAScanParameter::CSAScanParameter(SpectrumParameterDatabase& database, std::vec
     m_repeat->setGeometry(290, 322 + dy, 40, 22);
     m_repeat->setMaxLength(2);
     m_repeat->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_repeat));
+    // The edit's arrows: they step the count within its range.
+    m_repeatSpin = named(new QSpinBox(this), 1834);
+    m_repeatSpin->setGeometry(331, 322 + dy, 18, 22);
+    m_repeatSpin->setRange(kRepeatMin, kRepeatMax);
     m_conditionLabels.push_back(named(new QLabel(QStringLiteral("Frequency Interval"), this), 1899));
     m_conditionLabels.back()->setGeometry(24, 356 + dy, 120, 16);
     m_interval = named(new QComboBox(this), 1835);
@@ -99,6 +105,10 @@ CSAScanParameter::CSAScanParameter(SpectrumParameterDatabase& database, std::vec
     });
     connect(m_repeat, &QLineEdit::textEdited, this, [this] { repeatEdited(false); });
     connect(m_repeat, &QLineEdit::editingFinished, this, [this] { repeatEdited(true); });
+    connect(m_repeatSpin, &QSpinBox::valueChanged, this, [this](int count) {
+        m_repeat->setText(QString::number(count));
+        repeatEdited(false);
+    });
     connect(m_interval, &QComboBox::activated, this, [this] {
         m_db.conditions.intervalKHz = quint16(m_interval->currentData().toInt());
         FillReceiverList(true);
@@ -107,7 +117,7 @@ CSAScanParameter::CSAScanParameter(SpectrumParameterDatabase& database, std::vec
             [this] { m_db.conditions.peakHold = quint8(m_peakHold->currentData().toInt()); });
     // Static texts and buttons stand on the face; the list keeps its own look.
     for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == m_list || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+        if (w == m_list || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || w == m_repeatSpin)
             continue;
         w->setAutoFillBackground(false);
         QPalette palette = w->palette();
@@ -167,7 +177,9 @@ void CSAScanParameter::writeBack()
     m_continuous->setChecked(c.specifiedCount == 0);
     m_specified->setChecked(c.specifiedCount != 0);
     m_repeat->setEnabled(c.specifiedCount != 0 && m_continuous->isEnabled());
+    m_repeatSpin->setEnabled(m_repeat->isEnabled());
     m_repeat->setText(QString::number(c.repeatCount));
+    showRepeatInSpin();
     // The item whose value is the interval; the last one when none is.
     const int item = m_interval->findData(int(c.intervalKHz));
     m_interval->setCurrentIndex(item >= 0 ? item : m_interval->count() - 1);
@@ -179,12 +191,19 @@ void CSAScanParameter::repeatEdited(bool leaving)
 {
     const QString text = m_repeat->text();
     int count = text.isEmpty() ? (leaving ? 0 : 1) : text.toInt();
-    const int clamped = std::clamp(count, 1, 10);
+    const int clamped = std::clamp(count, kRepeatMin, kRepeatMax);
     if (clamped != count || (leaving && text.isEmpty())) {
         count = clamped;
         m_repeat->setText(QString::number(count));
     }
     m_db.conditions.repeatCount = quint8(count);
+    showRepeatInSpin();
+}
+
+void CSAScanParameter::showRepeatInSpin()
+{
+    const QSignalBlocker quiet(m_repeatSpin);
+    m_repeatSpin->setValue(std::clamp(int(m_db.conditions.repeatCount), kRepeatMin, kRepeatMax));
 }
 
 void CSAScanParameter::mirrorChoices()
@@ -295,6 +314,7 @@ void CSAScanParameter::SetScanState(int state)
     for (QWidget* w : std::initializer_list<QWidget*>{m_continuous, m_specified, m_interval, m_peakHold})
         w->setEnabled(idle);
     m_repeat->setEnabled(idle && m_specified->isChecked());
+    m_repeatSpin->setEnabled(m_repeat->isEnabled());
     m_scanRunning = !idle;
     colourLabels();
     update();

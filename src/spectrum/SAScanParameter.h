@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 class QTableWidget;
 class SpectrumParameterDatabase;
 struct AnalyzerChoice;
@@ -21,6 +22,8 @@ class CSAScanParameter : public QDialog {
 public:
     static inline const QString kNoReceiver = QStringLiteral("No Receiver");
     static inline const QString kDoNotScan = QStringLiteral("Do not scan");
+    static constexpr int kRepeatMin = 1;
+    static constexpr int kRepeatMax = 10;
 
     struct Services {
         // Online: whether a receiver's link is up.
@@ -58,6 +61,8 @@ private:
     void close();
     void writeBack();
     void repeatEdited(bool leaving);
+    // The spin shows the count without taking it back as a change.
+    void showRepeatInSpin();
     void mirrorChoices();
     void colourLabels();
     static int modelRank(int model);
@@ -69,6 +74,7 @@ private:
     QRadioButton* m_continuous = nullptr;
     QRadioButton* m_specified = nullptr;
     QLineEdit* m_repeat = nullptr;
+    QSpinBox* m_repeatSpin = nullptr;
     QComboBox* m_interval = nullptr;
     QComboBox* m_peakHold = nullptr;
     QLabel* m_repeatLabel = nullptr;
