@@ -36,7 +36,7 @@ platform::Handle MainFrameRecorder::ChartViewHandle(int mode) const
 platform::Handle MainFrameRecorder::ChartFrameHandle(int mode) const
 {
     const CStatusRecoderFrame* f = chartFrame(m_frame, mode);
-    return f ? f->handle() : platform::kNoHandle;
+    return f ? f->handle() : m_building[mode ? 1 : 0];
 }
 
 QString MainFrameRecorder::GetMessageLogDayFolder(const SystemTime& when) const

@@ -14,6 +14,7 @@ public:
     bool IsOnline() const override;
     platform::Handle ChartViewHandle(int mode) const override;
     platform::Handle ChartFrameHandle(int mode) const override;
+    void ChartFrameCreated(int mode, platform::Handle frame) override { m_building[mode ? 1 : 0] = frame; }
     QString GetMessageLogDayFolder(const SystemTime& when) const override;
     QString GetMessageLogFolder() const override;
     void SetMessageLogFolder(const QString& folder) override;
@@ -26,4 +27,6 @@ public:
 
 private:
     CMainFrame& m_frame;
+    // The pane this serves while it is built, before the main frame holds it.
+    platform::Handle m_building[2] = {platform::kNoHandle, platform::kNoHandle};
 };

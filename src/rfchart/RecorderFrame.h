@@ -17,6 +17,10 @@ public:
     // forms report to; none until the panes exist.
     virtual platform::Handle ChartViewHandle(int mode) const = 0;
     virtual platform::Handle ChartFrameHandle(int mode) const = 0;
+    // A chart frame announces itself while it is built, before the main
+    // frame holds the pane: the first button states its main chart reports
+    // while being set up reach it.
+    virtual void ChartFrameCreated(int mode, platform::Handle frame) = 0;
     virtual bool IsOnline() const = 0;
 
     // The message log's folder of that day, made to exist.

@@ -1,14 +1,16 @@
 #pragma once
 // The recorder's services when no main frame is around it (a pane made on
 // its own): event texts from the program's table, the recorder's own day
-// folders, no panes to report to, nothing open, offline.
+// folders, only the frame of the pane it serves to report to, nothing open,
+// offline.
 #include "rfchart/RecorderFrame.h"
 
 class StandaloneRecorderFrame : public RecorderFrame {
 public:
     QString GetEventMessageText(int code) const override;
     platform::Handle ChartViewHandle(int) const override { return platform::kNoHandle; }
-    platform::Handle ChartFrameHandle(int) const override { return platform::kNoHandle; }
+    platform::Handle ChartFrameHandle(int mode) const override { return m_frames[mode ? 1 : 0]; }
+    void ChartFrameCreated(int mode, platform::Handle frame) override { m_frames[mode ? 1 : 0] = frame; }
     bool IsOnline() const override { return false; }
     QString GetMessageLogDayFolder(const SystemTime& when) const override;
     QString GetMessageLogFolder() const override;
@@ -22,4 +24,5 @@ public:
 
 private:
     QString m_folder;
+    platform::Handle m_frames[2] = {platform::kNoHandle, platform::kNoHandle};
 };

@@ -1,4 +1,5 @@
 #include "rfchart/StatusRecoderFrame.h"
+#include "rfchart/RecorderFrame.h"
 
 #include "config/Config.h"
 #include "controls/DarkTheme.h"
@@ -45,6 +46,7 @@ CStatusRecoderFrame::CStatusRecoderFrame(const CDataManager& manager, RecorderFr
 {
     setObjectName(QStringLiteral("30026"));
     CreateButtons();
+    frame.ChartFrameCreated(mode, handle());
     m_view = new CStatusRecoderView(manager, frame, mode, this, clock);
     m_sync = new QCheckBox(QStringLiteral("Sync control"), this);
     m_sync->setObjectName(QString::number(IdSyncControl));
@@ -246,7 +248,9 @@ platform::Result CStatusRecoderFrame::onMessage(platform::Message& message)
             for (int i = 0; i < 5; ++i)
                 if (CThemeButton* b = button(ids[i]))
                     b->setEnabled((*bits >> i) & 1);
-            m_view->EnableSubChartMarkButtons((*bits >> 4) & 1);
+            // The main chart's first report comes while the view is being built.
+            if (m_view)
+                m_view->EnableSubChartMarkButtons((*bits >> 4) & 1);
         }
         break;
     case SyncFocusNextChart: {

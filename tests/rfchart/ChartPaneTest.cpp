@@ -18,7 +18,11 @@ namespace {
 class PaneServices : public StandaloneRecorderFrame {
 public:
     platform::Handle ChartViewHandle(int) const override { return pane ? pane->view()->handle() : platform::kNoHandle; }
-    platform::Handle ChartFrameHandle(int) const override { return pane ? pane->handle() : platform::kNoHandle; }
+    // While the pane is built, the frame it announced.
+    platform::Handle ChartFrameHandle(int mode) const override
+    {
+        return pane ? pane->handle() : StandaloneRecorderFrame::ChartFrameHandle(mode);
+    }
     CStatusRecoderFrame* pane = nullptr;
 };
 

@@ -140,7 +140,7 @@ public:
     }
     platform::Handle ChartFrameHandle(int mode) const override
     {
-        return panes[mode ? 1 : 0] ? panes[mode ? 1 : 0]->handle() : platform::kNoHandle;
+        return panes[mode ? 1 : 0] ? panes[mode ? 1 : 0]->handle() : StandaloneRecorderFrame::ChartFrameHandle(mode);
     }
     CStatusRecoderFrame* panes[2] = {};
 };
