@@ -94,6 +94,31 @@ QSize boxSize(QSize text, bool ex)
     return {width, std::max(text.height() + 89, 112)};
 }
 
+int textLeft(bool ex) { return ex ? 71 : 69; }
+
+Fit fitBox(QSize text, bool ex, QSize room, int scrollBar)
+{
+    const QSize measured = boxSize(text, ex);
+    if (measured.width() <= room.width() && measured.height() <= room.height())
+        return {measured, {text.width(), text.height() + 6}, false};
+    // A bar across takes height, a bar down takes width: either may bring the other.
+    const int barWidth = scrollBar + kScrollBarGap;
+    bool down = measured.height() > room.height();
+    bool across = false;
+    QSize wanted = measured;
+    for (int pass = 0; pass < 2; ++pass) {
+        wanted = boxSize({text.width() + (down ? barWidth : 0), text.height() + (across ? scrollBar : 0)}, ex);
+        down = wanted.height() > room.height();
+        across = wanted.width() > room.width();
+    }
+    const QSize smallest = boxSize({}, ex);
+    const QSize box(std::max(std::min(wanted.width(), room.width()), smallest.width()),
+                    std::max(std::min(wanted.height(), room.height()), smallest.height()));
+    const int widest = box.width() - textLeft(ex) - kTextRightMargin;
+    const int areaTop = kButtonBottomOffset + kTextAboveButtons + kTextTop;
+    return {box, {std::min(text.width() + (down ? barWidth : 0), widest), box.height() - areaTop}, true};
+}
+
 int buttonLeft(int boxWidth, int count, int index)
 {
     const int c = (boxWidth - kButtonWidth) / 2;

@@ -54,10 +54,24 @@ QSize MeasureStringSize(const QFont& font, const QString& text, const QPaintDevi
 namespace msgbox {
 // Outer size of a box for a text measured w x h.
 QSize boxSize(QSize text, bool ex);
+// A box within `room`, the client area its screen leaves it: the measured
+// size when that fits, else as much as there is, the text scrolling in an
+// area whose bars are `scrollBar` pixels thick.
+struct Fit {
+    QSize box;
+    QSize textArea;
+    bool scrolls = false;
+};
+Fit fitBox(QSize text, bool ex, QSize room, int scrollBar);
 // Left edges of n (1..3) buttons 88 wide centred in a box W wide.
 int buttonLeft(int boxWidth, int count, int index);
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 21;
 constexpr int kButtonBottomOffset = 61; // button top = H - 61
+constexpr int kTextTop = 9;
+constexpr int kTextRightMargin = 12;
+constexpr int kTextAboveButtons = 13; // between the text's bottom and the buttons
+constexpr int kScrollBarGap = 4;      // between a scrolled text and its bar
+int textLeft(bool ex);
 QString iconFile(int iconStyle);       // "" for no image
 } // namespace msgbox

@@ -6,6 +6,8 @@
 #include "Printers.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -231,7 +233,7 @@ TEST(MessageBox, TextIsPlainAndGrowsTheBox)
         });
         ShowMessageBox(QStringLiteral("<b>Rx</b>"), QString(), 0, 0);
     }
-    // A very long line widens the box beyond its minimum.
+    // A very long line widens the box beyond its minimum, as far as its screen allows.
     Seen wide;
     {
         ModalSeam::Script s(click(QStringLiteral("1"), &wide));
@@ -239,7 +241,9 @@ TEST(MessageBox, TextIsPlainAndGrowsTheBox)
     }
     const QSize measured = MeasureStringSize(QFont(QStringLiteral("Arial"), 9), QString(80, QLatin1Char('W')));
     EXPECT_GT(wide.size.width(), 231);
-    EXPECT_GE(wide.size.width(), measured.width() + 81 - 2);
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_GE(wide.size.width(), std::min(measured.width() + 81 - 2, screen - 4));
+    EXPECT_LE(wide.size.width(), screen);
 }
 
 TEST(MessageBox, IconsComeFromTheSkinAndMayBeMissing)
@@ -301,4 +305,37 @@ TEST(MessageBox, MeasureTruncatesAndCountsLines)
     EXPECT_EQ(two.width(), one.width());
     EXPECT_GT(two.height(), one.height());
     EXPECT_EQ(MeasureStringSize(font, QString()), QSize(0, 0));
+}
+
+// Within the room its screen leaves, a box keeps its measured size; past it,
+// it takes what there is and its text scrolls, the buttons below in view.
+TEST(MessageBox, ABoxTooBigForItsScreenTakesWhatThereIsAndScrollsItsText)
+{
+    constexpr int bar = 15;
+    struct Case {
+        const char* what;
+        QSize text, room;
+        bool ex;
+        QSize box, area;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"fits", {200, 40}, {800, 600}, false, {281, 129}, {200, 46}, false},
+        {"fits exactly", {200, 511}, {281, 600}, false, {281, 600}, {200, 517}, false},
+        {"too tall", {200, 1800}, {800, 600}, false, {300, 600}, {219, 517}, true},
+        {"too tall, three buttons", {200, 1800}, {800, 600}, true, {383, 600}, {219, 517}, true},
+        {"too wide", {900, 40}, {800, 600}, false, {800, 144}, {719, 61}, true},
+        {"too wide and tall", {900, 1800}, {800, 600}, false, {800, 600}, {719, 517}, true},
+        {"a tiny screen", {200, 1800}, {100, 80}, false, {231, 112}, {150, 29}, true},
+    };
+    for (const Case& c : cases) {
+        const msgbox::Fit fit = msgbox::fitBox(c.text, c.ex, c.room, bar);
+        EXPECT_EQ(fit.box, c.box) << c.what;
+        EXPECT_EQ(fit.textArea, c.area) << c.what;
+        EXPECT_EQ(fit.scrolls, c.scrolls) << c.what;
+        // The text ends above the buttons, which stay inside the box.
+        EXPECT_LE(msgbox::kTextTop + fit.textArea.height() + msgbox::kTextAboveButtons,
+                  fit.box.height() - msgbox::kButtonBottomOffset)
+            << c.what;
+    }
 }
