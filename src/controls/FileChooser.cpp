@@ -141,6 +141,8 @@ QString chooseFolder(QWidget* parent, const QString& prompt, const QString& fold
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The prompt tells the user to click OK: the button says so.
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("OK"));
     addPrompt(dialog, prompt);
     const QStringList chosen = run(dialog);
     return chosen.isEmpty() ? QString() : chosen.first();
