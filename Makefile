@@ -47,7 +47,7 @@ screenshots: deps
 	cmake --build $(TEST_DIR) -j $(JOBS) --target test_gallery
 	rm -rf $(SHOTS) && mkdir -p $(SHOTS)/xvfb
 	cd $(TEST_DIR) && DEZ_SCREENSHOT_DIR=$(abspath $(SHOTS)) ctest -R "^GalleryTest\." -j$(JOBS) --output-on-failure
-	Xvfb :$(XVFB_DISPLAY) -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$$!; \
+	Xvfb :$(XVFB_DISPLAY) -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$$!; \
 	sleep 1; kill -0 $$xvfb 2>/dev/null || { echo "Xvfb :$(XVFB_DISPLAY) did not start; XVFB_DISPLAY=N picks another display"; exit 1; }; \
 	cd $(TEST_DIR)/tests/gallery && DISPLAY=:$(XVFB_DISPLAY) QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
 	    DEZ_SCREENSHOT_DIR=$(abspath $(SHOTS))/xvfb $(CURDIR)/tests/netns-run.sh ../../bin/test_gallery; \

@@ -41,7 +41,9 @@
 #include "model/DataManager.h"
 #include "proplist/ReceiverStepDialog.h"
 #include "rfchart/StatusRecoderFrame.h"
+#include "spectrum/AnalyzerTraceLists.h"
 #include "spectrum/SAScanParameter.h"
+#include "spectrum/ScanDataFile.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "model/StatusPageCount.h"
 
@@ -54,6 +56,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QSlider>
 #include <QTest>
@@ -435,6 +438,81 @@ TEST_F(GalleryTest, MessageBoxes)
     ShowSaveMessageBox(QStringLiteral("Do you want to save the changes?"), QStringLiteral("Dezodazizevedar"),
                        MsgButtonsYesNoCancel);
     EXPECT_EQ(script->messages().size(), 5u);
+}
+
+// A box listing more names than the screen holds: alone and on the screen,
+// its text scrolling between the caption and its OK, all of it in view.
+TEST_F(GalleryTest, ABoxLongerThanTheScreen)
+{
+    scene = QStringLiteral("longbox");
+    startProgram();
+    frame->resize(kLargeFrame);
+    QStringList lines;
+    for (int i = 1; i <= 83; ++i)
+        lines << QStringLiteral("RX%1 CH%2  B1 %3/%4").arg(i / 2 + 1).arg(i % 2 + 1).arg(i % 6 + 1, 2, 10, QLatin1Char('0'))
+                     .arg(i % 30 + 1, 2, 10, QLatin1Char('0'));
+    QRect outer, screen;
+    answer = [&](QDialog& d) {
+        const QString name = nextName(d);
+        d.show();
+        settle(300);
+        outer = d.frameGeometry();
+        screen = d.screen()->availableGeometry();
+        saveScreenshot(d, name);
+        saveScreenshot(screenArea(d.screen()->geometry()), name + QStringLiteral("-on-screen"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        return d.result();
+    };
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("These channels were not set:\r\n") + lines.join(QStringLiteral("\r\n")),
+                             QStringLiteral("Channel plan adviser"), MsgIconWarning, MsgButtonsOk),
+              1);
+    EXPECT_TRUE(screen.contains(outer));
+}
+
+// The analyzer undocked after one Delete from a full File list: the first
+// file selected, Delete and Open enabled.
+TEST_F(GalleryTest, AnalyzerAfterADeleteFromFiftyFiles)
+{
+    scene = QStringLiteral("analyzer-files");
+    startProgram();
+    frame->resize(kLargeFrame);
+    frame->panes().ShowPane(pane::SpectrumAnalyzer);
+    auto* analyzer = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
+    ASSERT_NE(analyzer, nullptr);
+    QTemporaryDir folder;
+    QStringList paths;
+    for (int i = 0; i < AnalyzerTraceLists::kMaxFileTraces; ++i) {
+        ScanTrace trace{quint8(g_location)};
+        for (int k = 0; k < 200; ++k)
+            trace.points.push_back({quint32(470000 + 125 * k + 25 * i), quint8(20 + (k * 7 + i * 3) % 40)});
+        paths << QDir(folder.path()).filePath(QStringLiteral("stage_%1.scdat").arg(i + 1, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(WriteScanDataFile(trace, paths.back()));
+    }
+    answer = [&](QDialog& d) {
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            emit files->filesSelected(paths);
+            return int(QDialog::Accepted);
+        }
+        return picture(d);
+    };
+    DockPane* dock = frame->dock(pane::SpectrumAnalyzer);
+    dock->setFloating(true);
+    dock->setGeometry(0, 0, 1100, 560);
+    settle(150);
+    press(analyzer, 32824); // Open
+    auto* files = analyzer->findChild<CXListCtrlChPlan*>(QStringLiteral("1848"));
+    ASSERT_EQ(files->GetItemCount(), AnalyzerTraceLists::kMaxFileTraces);
+    files->scrollToBottom();
+    QRect last;
+    ASSERT_TRUE(files->GetCellRect(files->GetItemCount() - 1, 0, &last));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, last.center());
+    press(analyzer, 32825); // Delete
+    settle(150);
+    EXPECT_TRUE(files->IsRowSelected(0));
+    EXPECT_TRUE(analyzer->findChild<QPushButton*>(QStringLiteral("32824"))->isEnabled());
+    EXPECT_TRUE(analyzer->findChild<QPushButton*>(QStringLiteral("32825"))->isEnabled());
+    saveScreenshot(*dock, QStringLiteral("analyzer-after-a-delete-from-50-files"));
+    dock->setFloating(false);
 }
 
 // The folder choosers of the analyzer's Save and of the RF chart's Save all:
