@@ -8,9 +8,11 @@
 #include "app/SimpleStatusViewFrame.h"
 #include "app/StatusViewerWindow.h"
 #include "app/XToolBar.h"
+#include "controls/DarkTheme.h"
 #include "controls/TabCtrlEx.h"
 #include "controls/ThemeButton.h"
 #include "devices/DeviceConnectProc.h"
+#include "devices/DeviceInformation.h"
 #include "devices/DeviceMessages.h"
 #include "devices/DeviceTreeMenu.h"
 #include "devices/ProcedureFlags.h"
@@ -39,6 +41,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -725,4 +728,47 @@ TEST_F(JourneyTest, ThePageGoesAlongWhenTheMainDisplayChanges)
         EXPECT_EQ(listPage(), viewer().GetPageName(c.simplePage));
     }
     saveScreenshot(*frame, QStringLiteral("journey-page-back-in-detail"));
+}
+
+// Device information shows the address box editable offline and greyed out,
+// as the model beside it, online.
+TEST_F(JourneyTest, TheAddressBoxIsGreyedOutOnlineAsTheModelBeside)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    const struct Case {
+        int button;
+        int online;
+        QColor text, base;
+    } cases[] = {
+        {CXToolBar::kOnline, 1, theme::kDisabledText, theme::kBackground},
+        {CXToolBar::kOffline, 0, theme::kText, theme::kEditBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.online ? "online" : "offline");
+        if (g_online != c.online)
+            click(c.button);
+        ASSERT_EQ(g_online, c.online);
+        bool opened = false;
+        drivers.push_back([&](QDialog& d) {
+            auto& info = dynamic_cast<CDeviceInformation&>(d);
+            info.show();
+            opened = true;
+            IpAddressEdit* box = info.addressField();
+            QWidget* model = info.modelCombo();
+            EXPECT_EQ(box->isEnabled(), !c.online);
+            EXPECT_EQ(model->isEnabled(), !c.online);
+            const QWidget* field = box->fieldEdit(0);
+            const QPalette::ColorGroup group = field->isEnabled() ? QPalette::Active : QPalette::Disabled;
+            EXPECT_EQ(field->palette().color(group, QPalette::Text), c.text);
+            EXPECT_EQ(field->palette().color(group, QPalette::Base), c.base);
+            EXPECT_EQ(box->palette().color(group, QPalette::Window), c.base);
+            saveScreenshot(info, QStringLiteral("journey-device-information-%1").arg(c.online ? "online" : "offline"));
+            return int(QDialog::Rejected);
+        });
+        chooseFromDeviceMenu(kRx[0], DeviceTreeMenu::kMenuCommandIds[DeviceTreeMenu::kMenuInformation]);
+        EXPECT_TRUE(opened);
+        drivers.clear();
+    }
 }
