@@ -21,6 +21,7 @@
 #include "platform/SaveFile.h"
 #include "platform/Xml.h"
 #include "proplist/PropertyListMessages.h"
+#include "status/StatusViewForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -489,7 +490,10 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
     SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
     if (!d || !w || !ssv)
         return;
+    auto* viewer = dynamic_cast<CStatusViewForm*>(m_frame.GetStatusViewer());
 
+    // Set first: the viewer lays itself out for the new main display below.
+    g_mainDisplay = mode;
     if (mode == 1) {
         if (!m_mainDisplayWindow) {
             if (!atStart) {
@@ -510,6 +514,9 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
             setVisibleFlag(pane::SimpleStatusViewer, false);
             updateClientArea();
         }
+        // The simple viewer goes on with the status viewer's page.
+        if (viewer)
+            ssv->SelectPage(viewer->GetVisiblePageIndex(), true);
     } else {
         if (m_mainDisplayWindow) {
             m_mainDisplayWindow = nullptr;
@@ -527,8 +534,10 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
             setVisibleFlag(pane::StatusViewer, true);
         d->setWindowTitle(QStringLiteral("Simple Status Viewer"));
         updateClientArea();
+        // The status viewer goes on with the page chosen in the simple viewer.
+        if (viewer)
+            viewer->ShowPage(ssv->SelectedPage());
     }
-    g_mainDisplay = mode;
 }
 
 // ---- Simple status viewer drag ------------------------------------------------------

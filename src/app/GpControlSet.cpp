@@ -149,7 +149,8 @@ CGpControlSet::CGpControlSet(CMainFrame* frame, QWidget* parent)
         b->setBold(true);
         b->SetBitmap(t == 0 ? 141 : 142);
         b->SetTextColors(kTabText, kTabText, kTabText, kTabText);
-        b->setFocusPolicy(Qt::TabFocus);
+        // A click focuses it too: the arrow and Tab keys go from the focused tab.
+        b->setFocusPolicy(Qt::StrongFocus);
         connect(b, &QPushButton::clicked, this, [this, t] { SelectTab(t); });
         m_tabs.push_back(b);
     }

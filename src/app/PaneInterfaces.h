@@ -56,6 +56,11 @@ public:
     virtual void UpdateGroupControlState() = 0;
     // A channel was renamed: its panel shows its labels again.
     virtual void RelabelChannel(std::int32_t channelId) = 0;
+    // With `select`, `page` is chosen in its list and grid first; the
+    // property list is then told the page the list has chosen.
+    virtual void SelectPage(int page, bool select) = 0;
+    // The page chosen in its list.
+    virtual int SelectedPage() const = 0;
 };
 
 // The status viewer form of the client area.

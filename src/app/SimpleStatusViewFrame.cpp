@@ -165,7 +165,34 @@ CSimpleStatusViewFrame::CSimpleStatusViewFrame(CMainFrame& frame, QWidget* paren
     arrange();
 }
 
-CSimpleStatusViewFrame::~CSimpleStatusViewFrame() = default;
+CSimpleStatusViewFrame::~CSimpleStatusViewFrame()
+{
+    closeHandle();
+}
+
+platform::Result CSimpleStatusViewFrame::onMessage(platform::Message& message)
+{
+    switch (message.id) {
+    case WM_GROUP_CONTROL_SETTING_PREVIEW:
+        PreviewGroupControl(std::uint16_t(message.lParam));
+        return 0;
+    case WM_GROUP_CONTROL_SETTING_RELOAD:
+        m_groupWord = g_groupControlSetting;
+        if (g_mainDisplay == 1)
+            placeControls();
+        else
+            hideGroupButtons();
+        return 0;
+    default:
+        return platform::MessageTarget::onMessage(message);
+    }
+}
+
+void CSimpleStatusViewFrame::onTimer(int id)
+{
+    if (id == kTimerGroupLayout && g_mainDisplay == 1)
+        placeControls();
+}
 
 platform::Handle CSimpleStatusViewFrame::FormHandle() const
 {
@@ -247,16 +274,18 @@ void CSimpleStatusViewFrame::PreviewGroupControl(std::uint16_t word)
 {
     m_groupWord = word;
     if (g_mainDisplay == 1)
-        layoutGroupButtons(width());
+        setOneShotTimer(kTimerGroupLayout, kGroupLayoutMs);
     else
         hideGroupButtons();
 }
 
 void CSimpleStatusViewFrame::hideGroupButtons()
 {
+    stopTimer(kTimerGroupLayout);
     for (auto& [id, button] : m_groupButtons)
         button->hide();
     m_buttonRows = 1;
+    update();
 }
 
 void CSimpleStatusViewFrame::layoutGroupButtons(int width)
@@ -293,6 +322,14 @@ void CSimpleStatusViewFrame::UpdateGroupControlState()
 
 void CSimpleStatusViewFrame::arrange()
 {
+    // A preview lasts until the next size change.
+    if (g_mainDisplay == 1)
+        m_groupWord = g_groupControlSetting;
+    placeControls();
+}
+
+void CSimpleStatusViewFrame::placeControls()
+{
     const int w = width();
     const int t = 0;
     // The style draws the groove mid-height: the slider is centred on the
@@ -302,8 +339,6 @@ void CSimpleStatusViewFrame::arrange()
     constexpr int kSliderLeft = 108;
     constexpr int kSliderWidth = 104;
     if (g_mainDisplay == 1) {
-        // A preview lasts until the next size change.
-        m_groupWord = g_groupControlSetting;
         layoutGroupButtons(w);
         m_pageText->setGeometry(w - 361, 10, 34, 20);
         m_pageList->setGeometry(w - 317, 6, 150, 26);
@@ -393,7 +428,23 @@ void CSimpleStatusViewFrame::onPageChosen(int index)
     if (g_mainDisplay == 1) {
         if (auto* viewer = dynamic_cast<CStatusViewForm*>(m_frame.GetStatusViewer()))
             viewer->ShowPage(index);
-        platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_STATUS_PAGE_SELECTED,
-                              platform::WParam(index));
+        SelectPage(index, false);
     }
+}
+
+void CSimpleStatusViewFrame::SelectPage(int page, bool select)
+{
+    if (select && page >= 0 && page < m_pageList->count()) {
+        m_grid->SelectPage(page);
+        m_filling = true;
+        m_pageList->setCurrentIndex(page);
+        m_filling = false;
+    }
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_STATUS_PAGE_SELECTED,
+                          platform::WParam(m_pageList->currentIndex()));
+}
+
+int CSimpleStatusViewFrame::SelectedPage() const
+{
+    return m_pageList->currentIndex();
 }

@@ -4,6 +4,7 @@
 // viewer is the main display, the group-control buttons), and the grid.
 #include "app/PaneInterfaces.h"
 #include "app/StatusViewerWindow.h"
+#include "platform/MessageTarget.h"
 
 #include <QWidget>
 #include <array>
@@ -35,9 +36,17 @@ struct SimpleStatusRectKeys {
 SimpleStatusRectKeys SimpleStatusRectToKeys(const QRect& rect);
 
 // No Q_OBJECT: the partners come first, and the frame adds no signals.
-class CSimpleStatusViewFrame final : private FrameStatusPartners, public QWidget, public SimpleStatusViewPane {
+// It takes the group-control setting messages of the tool bar and the
+// display settings.
+class CSimpleStatusViewFrame final : private FrameStatusPartners,
+                                     public QWidget,
+                                     public platform::MessageTarget,
+                                     public SimpleStatusViewPane {
 public:
     static constexpr int kIdScale = 2001, kIdPageList = 2002, kIdPageText = 2007, kIdScaleText = 2008;
+    // Lays the group-control buttons out once a preview word came.
+    static constexpr int kTimerGroupLayout = 100;
+    static constexpr int kGroupLayoutMs = 50;
     static constexpr int kIdMaximize = 60206;
     static constexpr int kBitmapMaximize = 271, kBitmapRestore = 272;
 
@@ -55,17 +64,22 @@ public:
     platform::Handle FormHandle() const override;
     void UpdateGroupControlState() override;
     void RelabelChannel(std::int32_t channelId) override;
+    void SelectPage(int page, bool select) override;
+    int SelectedPage() const override;
 
     CSimpleStatusViewForm& grid() const { return *m_grid; }
     QComboBox& pageList() const { return *m_pageList; }
     QSlider& scaleSlider() const { return *m_slider; }
     CThemeButton& maximizeButton() const { return *m_maximize; }
     CThemeButton* groupButton(int id) const;
-    // The group-control word a preview set, applied at the next layout.
+    // The group-control word a preview set: in the simple main display the
+    // buttons follow it shortly, in the detail one they stay hidden.
     void PreviewGroupControl(std::uint16_t word);
     void OnMaximizeButton();
 
 protected:
+    platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
     void resizeEvent(QResizeEvent* event) override;
     // The status rows held back what the hidden viewer showed: they send it
     // now. The frame's blink tick follows whether the viewer can be seen.
@@ -77,6 +91,8 @@ protected:
 
 private:
     void arrange();
+    // The header and the grid for the group-control word in hand.
+    void placeControls();
     void layoutGroupButtons(int width);
     void hideGroupButtons();
     void onPageChosen(int index);

@@ -16,11 +16,18 @@ IpAddressEdit::IpAddressEdit(QWidget* parent, int id)
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     setAutoFillBackground(true);
+    // Disabled, it greys out as the program's other edit fields do.
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::kEditBackground);
-    pal.setColor(QPalette::Base, theme::kEditBackground);
-    pal.setColor(QPalette::Text, theme::kText);
-    pal.setColor(QPalette::WindowText, theme::kText);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Window, theme::kEditBackground);
+        pal.setColor(g, QPalette::Base, theme::kEditBackground);
+        pal.setColor(g, QPalette::Text, theme::kText);
+        pal.setColor(g, QPalette::WindowText, theme::kText);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Window, theme::kBackground);
+    pal.setColor(QPalette::Disabled, QPalette::Base, theme::kBackground);
+    pal.setColor(QPalette::Disabled, QPalette::Text, theme::kDisabledText);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, theme::kDisabledText);
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
 

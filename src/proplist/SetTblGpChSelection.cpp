@@ -116,7 +116,9 @@ CSetTblGpChSelection::CSetTblGpChSelection(DeviceFrame& frame, QWidget* parent)
         onRowSelected();
         m_assign->setEnabled(true);
     });
-    connect(m_channels, &QTreeWidget::itemClicked, this, [this] { m_assign->setEnabled(true); });
+    // A click on either list, the selected row of the table included, offers Assign again.
+    for (QTreeWidget* list : {m_table, m_channels})
+        connect(list, &QTreeWidget::itemClicked, this, [this] { m_assign->setEnabled(true); });
 }
 
 CSetTblGpChSelection::~CSetTblGpChSelection()

@@ -4,6 +4,8 @@
 #include "common/Screenshot.h"
 
 #include "app/GpControlSet.h"
+#include "app/ProgramPaneFactory.h"
+#include "app/XToolBar.h"
 #include "app/ProgramShellServices.h"
 #include "app/SettingLock.h"
 #include "app/SettingLockAccess.h"
@@ -111,6 +113,63 @@ TEST_F(DisplayLockTest, DisplaySettingsTabsFollowTheKeysAndEscapeDoesNothing)
     EXPECT_NE(d.box(1598)->isChecked(), was);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.result(), 0);
+}
+
+// In the program's own frame: a click on a tab focuses it, so the arrow keys
+// choose and focus the tab beside the clicked one, and Tab goes to the first
+// box of its page.
+TEST_F(DisplayLockTest, AClickedTabTakesTheArrowAndTabKeys)
+{
+    g_startupExeFixed = 1;
+    frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
+                                         std::make_unique<ProgramPaneFactory>());
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    using T = CGpControlSet;
+    const struct Case {
+        int tab, left, right, firstBox;
+    } cases[] = {
+        {T::TabDisplay, T::TabOther, T::TabGroupControl, 1598},
+        {T::TabGroupControl, T::TabDisplay, T::TabOther, 1812},
+        {T::TabOther, T::TabGroupControl, T::TabDisplay, 1650},
+    };
+    int opened = 0;
+    answer = [&](QDialog& dialog) {
+        auto* d = dynamic_cast<CGpControlSet*>(&dialog);
+        if (!d)
+            return 0;
+        ++opened;
+        showActive(*d);
+        const auto press = [&](Qt::Key key) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : d, key);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.tab);
+            const auto clickTab = [&] {
+                QTest::mouseClick(d->tabButton(c.tab), Qt::LeftButton);
+                EXPECT_EQ(d->currentTab(), c.tab);
+                EXPECT_EQ(QApplication::focusWidget(), d->tabButton(c.tab));
+            };
+            clickTab();
+            press(Qt::Key_Left);
+            EXPECT_EQ(d->currentTab(), c.left);
+            EXPECT_EQ(QApplication::focusWidget(), d->tabButton(c.left));
+            clickTab();
+            press(Qt::Key_Right);
+            EXPECT_EQ(d->currentTab(), c.right);
+            EXPECT_EQ(QApplication::focusWidget(), d->tabButton(c.right));
+            clickTab();
+            press(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), d->box(c.firstBox));
+            EXPECT_TRUE(d->box(c.firstBox)->isVisible());
+        }
+        keep(*d, "display-settings-tab-keys");
+        d->reject();
+        return d->result();
+    };
+    QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kDisplaySettings), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(DisplayLockTest, DisplayBoxesPreviewInTheirPanesAndCancelReloadsThem)

@@ -4,11 +4,15 @@
 #include "EmulatedSystemFixture.h"
 #include "common/Screenshot.h"
 
+#include "app/GpControlSet.h"
 #include "app/SimpleStatusViewFrame.h"
 #include "app/StatusViewerWindow.h"
 #include "app/XToolBar.h"
+#include "controls/DarkTheme.h"
+#include "controls/TabCtrlEx.h"
 #include "controls/ThemeButton.h"
 #include "devices/DeviceConnectProc.h"
+#include "devices/DeviceInformation.h"
 #include "devices/DeviceMessages.h"
 #include "devices/DeviceTreeMenu.h"
 #include "devices/ProcedureFlags.h"
@@ -35,8 +39,11 @@
 #include "status/SimpleStatusViewForm.h"
 #include "status/StatusConversions.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -54,6 +61,9 @@ using linktest::waitFor;
 constexpr int kNameColumn = 16;
 constexpr int kGpChColumn = 27;
 constexpr int kFrequencyColumn = 28;
+
+// The group-control buttons, "Clear AF Peak hold" last.
+constexpr int kGroupButtonIds[] = {1889, 1890, 1891, 1892, 1893, 1894, 1622, 1895, 1897, 1875, 1876, 1620};
 
 // What a user sees of one bound status row: the channel as its receiver and
 // channel number, its texts, and the other panes' names for it.
@@ -179,6 +189,28 @@ protected:
             if (r.name.isEmpty() || r.gpCh.isEmpty() || r.frequency.isEmpty())
                 return false;
         return propertyRows().size() == 2 * kReceivers && treeLabel(kRx[0]).contains(QStringLiteral("STAGE-L"));
+    }
+
+    CSimpleStatusViewFrame& simpleViewer() const
+    {
+        return *dynamic_cast<CSimpleStatusViewFrame*>(frame->paneServices().SimpleStatusView());
+    }
+    // The group-control buttons a user sees in the simple viewer's frame and in the status viewer.
+    std::vector<int> shownGroupButtons(bool simple) const
+    {
+        std::vector<int> ids;
+        for (int id : kGroupButtonIds) {
+            const QWidget* b = simple ? static_cast<QWidget*>(simpleViewer().groupButton(id)) : viewer().groupButton(id);
+            if (b && b->isVisible())
+                ids.push_back(id);
+        }
+        return ids;
+    }
+    // A click on a page's tab of the status viewer.
+    void clickPageTab(int page)
+    {
+        QTabBar* tabs = viewer().tabStrip()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
     }
 
     void openFile()
@@ -596,4 +628,147 @@ TEST_F(JourneyTest, AReceiverAnsweringWithJunkIsShownLostAndStaysLost)
     EXPECT_EQ(image(junky), CTreeDeviceForm::kImageReceiverLost) << "not shown back by what it sends";
     EXPECT_TRUE(frame->devices().GetSocketManager()->FindReceiverSocket(net(junky))->state.linkLost);
     EXPECT_EQ(image(kRx[0]), CTreeDeviceForm::kImageReceiver);
+}
+
+// The tool bar's Detail and Simple: the group-control buttons the setting word
+// offers show in the main display only, at once and without a resize; boxes
+// ticked in the display settings show in the simple main display as a
+// preview and stay after OK.
+TEST_F(JourneyTest, TheGroupControlButtonsFollowTheMainDisplayAtOnce)
+{
+    const struct Case {
+        const char* name;
+        std::vector<int> ticked; // "Group control" boxes of the display settings
+        std::vector<int> shown;
+    } cases[] = {
+        {"default-word", {}, {1620}},
+        {"power-save-and-muting", {1812, 1617}, {1889, 1875, 1876, 1620}},
+        {"every-box", {1812, 1813, 1814, 1815, 1816, 1817, 1818, 1819, 1616, 1617},
+         std::vector<int>(std::begin(kGroupButtonIds), std::end(kGroupButtonIds))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        const QSize size = frame->size();
+        EXPECT_EQ(shownGroupButtons(false), std::vector<int>{1620});
+        EXPECT_EQ(shownGroupButtons(true), std::vector<int>{});
+
+        click(CXToolBar::kSimple);
+        EXPECT_TRUE(waitFor([&] { return shownGroupButtons(true) == std::vector<int>{1620}; }, 2000))
+            << "simple: " << ::testing::PrintToString(shownGroupButtons(true));
+        if (!c.ticked.empty()) {
+            bool previewed = false;
+            drivers.push_back([&](QDialog& d) {
+                auto& settings = dynamic_cast<CGpControlSet&>(d);
+                settings.show();
+                QTest::mouseClick(settings.tabButton(CGpControlSet::TabGroupControl), Qt::LeftButton);
+                for (int id : c.ticked)
+                    QTest::mouseClick(settings.box(id), Qt::LeftButton, {}, QPoint(8, settings.box(id)->height() / 2));
+                previewed = waitFor([&] { return shownGroupButtons(true) == c.shown; }, 2000);
+                QTest::mouseClick(settings.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+                return settings.result();
+            });
+            click(CXToolBar::kDisplaySettings);
+            EXPECT_TRUE(previewed) << "preview: " << ::testing::PrintToString(shownGroupButtons(true));
+            pumpFor(100);
+            EXPECT_EQ(shownGroupButtons(true), c.shown) << "after OK";
+        }
+        saveScreenshot(*frame, QStringLiteral("journey-simple-group-buttons-%1").arg(QLatin1String(c.name)));
+
+        click(CXToolBar::kDetail);
+        EXPECT_TRUE(waitFor([&] { return shownGroupButtons(true).empty() && shownGroupButtons(false) == c.shown; },
+                            2000))
+            << "detail: simple " << ::testing::PrintToString(shownGroupButtons(true)) << " status viewer "
+            << ::testing::PrintToString(shownGroupButtons(false));
+        pumpFor(100);
+        EXPECT_TRUE(shownGroupButtons(true).empty()) << "a late preview showed them in the docked viewer";
+
+        click(CXToolBar::kSimple);
+        EXPECT_TRUE(waitFor([&] { return shownGroupButtons(true) == c.shown; }, 2000))
+            << "simple again: " << ::testing::PrintToString(shownGroupButtons(true));
+        EXPECT_EQ(frame->size(), size);
+        frame.reset(); // before the next start reads the shipped configuration
+    }
+}
+
+// The page goes along when the main display changes: Simple shows the status
+// viewer's page, Detail the page chosen in the simple viewer, and the
+// property list shows the rows of that page in both.
+TEST_F(JourneyTest, ThePageGoesAlongWhenTheMainDisplayChanges)
+{
+    startProgram();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const struct Case {
+        int detailPage, simplePage;
+    } cases[] = {{1, 2}, {3, 0}, {0, 4}};
+    const auto listPage = [&] { return propertyList().pageView().pageLabelText(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "detail " << c.detailPage << ", simple " << c.simplePage);
+        clickPageTab(c.detailPage);
+        ASSERT_EQ(viewer().GetVisiblePageIndex(), c.detailPage);
+        ASSERT_EQ(listPage(), viewer().GetPageName(c.detailPage));
+
+        click(CXToolBar::kSimple);
+        EXPECT_EQ(simpleViewer().pageList().currentIndex(), c.detailPage);
+        EXPECT_EQ(simpleViewer().grid().CurrentPage(), c.detailPage);
+        EXPECT_EQ(listPage(), viewer().GetPageName(c.detailPage));
+
+        // Chosen with the arrow keys in the simple viewer's page list.
+        QComboBox& pages = simpleViewer().pageList();
+        pages.setFocus();
+        for (int p = pages.currentIndex(); p != c.simplePage; p += p < c.simplePage ? 1 : -1)
+            QTest::keyClick(&pages, p < c.simplePage ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(pages.currentIndex(), c.simplePage);
+        EXPECT_EQ(listPage(), viewer().GetPageName(c.simplePage));
+
+        click(CXToolBar::kDetail);
+        EXPECT_EQ(viewer().GetVisiblePageIndex(), c.simplePage);
+        EXPECT_EQ(viewer().tabStrip()->currentIndex(), c.simplePage);
+        EXPECT_EQ(listPage(), viewer().GetPageName(c.simplePage));
+    }
+    saveScreenshot(*frame, QStringLiteral("journey-page-back-in-detail"));
+}
+
+// Device information shows the address box editable offline and greyed out,
+// as the model beside it, online.
+TEST_F(JourneyTest, TheAddressBoxIsGreyedOutOnlineAsTheModelBeside)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    const struct Case {
+        int button;
+        int online;
+        QColor text, base;
+    } cases[] = {
+        {CXToolBar::kOnline, 1, theme::kDisabledText, theme::kBackground},
+        {CXToolBar::kOffline, 0, theme::kText, theme::kEditBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.online ? "online" : "offline");
+        if (g_online != c.online)
+            click(c.button);
+        ASSERT_EQ(g_online, c.online);
+        bool opened = false;
+        drivers.push_back([&](QDialog& d) {
+            auto& info = dynamic_cast<CDeviceInformation&>(d);
+            info.show();
+            opened = true;
+            IpAddressEdit* box = info.addressField();
+            QWidget* model = info.modelCombo();
+            EXPECT_EQ(box->isEnabled(), !c.online);
+            EXPECT_EQ(model->isEnabled(), !c.online);
+            const QWidget* field = box->fieldEdit(0);
+            const QPalette::ColorGroup group = field->isEnabled() ? QPalette::Active : QPalette::Disabled;
+            EXPECT_EQ(field->palette().color(group, QPalette::Text), c.text);
+            EXPECT_EQ(field->palette().color(group, QPalette::Base), c.base);
+            EXPECT_EQ(box->palette().color(group, QPalette::Window), c.base);
+            saveScreenshot(info, QStringLiteral("journey-device-information-%1").arg(c.online ? "online" : "offline"));
+            return int(QDialog::Rejected);
+        });
+        chooseFromDeviceMenu(kRx[0], DeviceTreeMenu::kMenuCommandIds[DeviceTreeMenu::kMenuInformation]);
+        EXPECT_TRUE(opened);
+        drivers.clear();
+    }
 }

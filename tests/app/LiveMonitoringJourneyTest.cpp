@@ -64,6 +64,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -1017,6 +1018,43 @@ TEST_F(LiveJourneyTest, TheGpChButtonChoosesAChannelThatReachesEveryPane)
         EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], 1);
     }
     saveScreenshot(*frame, QStringLiteral("live-gpch-button"));
+}
+
+// The GP/CH cell's "..." button: after the last row took a channel, Assign
+// rests until a click on that row, wherever on it, offers it again.
+TEST_F(LiveJourneyTest, AClickOnTheSelectedRowOffersAssignAgain)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    const int row = propertyRow(kRx[2], 1);
+    ASSERT_GE(row, 0);
+    const int columns[] = {0, 1, 2, 3}; // name, channel, band, GP/CH
+    bool opened = false;
+    driveNext<CSetTblGpChSelection>([&](CSetTblGpChSelection& gpch) {
+        QTreeWidget* table = gpch.Table();
+        ASSERT_EQ(table->topLevelItemCount(), 1);
+        for (int column : columns) {
+            SCOPED_TRACE(column);
+            QTest::mouseClick(gpch.AssignButton(), Qt::LeftButton);
+            EXPECT_FALSE(table->topLevelItem(0)->text(3).isEmpty());
+            EXPECT_FALSE(gpch.AssignButton()->isEnabled()) << "the last row took its channel";
+            EXPECT_TRUE(gpch.OkButton()->isEnabled());
+            ASSERT_EQ(table->currentItem(), table->topLevelItem(0));
+            const QRect cell = table->visualItemRect(table->topLevelItem(0));
+            const int x = table->header()->sectionViewportPosition(column) + table->header()->sectionSize(column) / 2;
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
+            EXPECT_TRUE(gpch.AssignButton()->isEnabled()) << "a click on the selected row";
+            EXPECT_EQ(table->currentItem(), table->topLevelItem(0));
+        }
+        saveScreenshot(gpch, QStringLiteral("live-gpch-assign-offered-again"));
+        QTest::mouseClick(gpch.findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    }, &opened);
+    clickCell(row, kGpChColumn);
+    ASSERT_TRUE(waitFor([&] { return propertyList().grid()->editors().shownButton() != nullptr; }, 5000));
+    QTest::mouseClick(propertyList().grid()->editors().shownButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return opened && !propertyList().CellChangeBusy(); }, 10000));
+    drivers.clear();
 }
 
 // Settings changed offline are loaded onto every device: what the devices

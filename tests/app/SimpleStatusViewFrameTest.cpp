@@ -100,7 +100,7 @@ TEST_F(SimpleStatusViewFrameTest, DetailDisplayKeepsTheGroupButtonsHidden)
     ssv.resize(1000, 400);
     ssv.show();
     ssv.PreviewGroupControl(0x1FF);
-    EXPECT_TRUE(ssv.groupButton(1889)->isVisibleTo(&ssv));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ssv.groupButton(1889)->isVisibleTo(&ssv); }, 2000));
     saveScreenshot(ssv, QStringLiteral("simple-frame"));
     g_mainDisplay = 0;
 }

@@ -50,6 +50,12 @@ public:
     void SetMaximizedState(bool maximized) override { m_maximized = maximized; }
     void UpdateGroupControlState() override {}
     void RelabelChannel(std::int32_t) override {}
+    void SelectPage(int page, bool select) override
+    {
+        if (select)
+            m_page = page;
+    }
+    int SelectedPage() const override { return m_page; }
     bool IsMaximizedState() const override { return m_maximized; }
     platform::Handle FormHandle() const override { return handle(); }
 
@@ -63,6 +69,7 @@ private:
     bool m_maximized = false;
     int m_saveCount = 0;
     int m_loadCount = 0;
+    int m_page = 0;
 };
 
 // The status viewer until it exists: the default pages' names, the

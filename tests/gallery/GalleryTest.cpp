@@ -10,6 +10,7 @@
 #include "app/AboutDlg.h"
 #include "app/DockPane.h"
 #include "app/FrameFolders.h"
+#include "app/GpControlSet.h"
 #include "app/MainMenuBar.h"
 #include "app/ProgramPaneFactory.h"
 #include "app/ProgramShellServices.h"
@@ -48,6 +49,7 @@
 #include "model/StatusPageCount.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
@@ -395,6 +397,35 @@ TEST_F(GalleryTest, SimpleViewerScales)
         settle(300);
         saveScreenshot(*frame, QStringLiteral("simple-viewer-main-scale-%1").arg(s));
     }
+}
+
+// The simple viewer as the main display: its group-control buttons with the
+// default setting word, then with every box of the display settings ticked.
+TEST_F(GalleryTest, SimpleMainDisplayGroupButtons)
+{
+    scene = QStringLiteral("simple-main");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kSimple), Qt::LeftButton);
+    settle(300);
+    saveScreenshot(*frame, QStringLiteral("simple-main-display-default-group-buttons"));
+    answer = [](QDialog& d) {
+        auto& settings = dynamic_cast<CGpControlSet&>(d);
+        settings.show();
+        QTest::mouseClick(settings.tabButton(CGpControlSet::TabGroupControl), Qt::LeftButton);
+        for (QCheckBox* box : settings.findChildren<QCheckBox*>())
+            if (box->isVisible() && !box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTest::mouseClick(settings.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        return settings.result();
+    };
+    QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kDisplaySettings), Qt::LeftButton);
+    answer = [this](QDialog& d) { return picture(d); };
+    ASSERT_EQ(g_groupControlSetting, 0x7FF);
+    settle(300);
+    saveScreenshot(*frame, QStringLiteral("simple-main-display-every-group-button"));
 }
 
 // The spectrum analyzer's scan parameters, online.
