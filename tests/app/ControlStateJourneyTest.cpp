@@ -311,7 +311,6 @@ TEST_F(ControlStateJourney, ABoxLongerThanTheScreenFitsItAndItsOkIsClicked)
     bool scrolls = false;
     answer = [&](QDialog& d) {
         d.show();
-        QTest::qWait(20);
         outer = d.frameGeometry();
         screen = d.screen()->availableGeometry();
         auto* okButton = d.findChild<QPushButton*>(QStringLiteral("1"));

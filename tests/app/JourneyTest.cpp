@@ -206,6 +206,8 @@ protected:
         }
         return ids;
     }
+    // A preview's layout of the group-control buttons is still to come.
+    bool layoutPending() const { return simpleViewer().hasTimer(CSimpleStatusViewFrame::kTimerGroupLayout); }
     // A click on a page's tab of the status viewer.
     void clickPageTab(int page)
     {
@@ -671,7 +673,7 @@ TEST_F(JourneyTest, TheGroupControlButtonsFollowTheMainDisplayAtOnce)
             });
             click(CXToolBar::kDisplaySettings);
             EXPECT_TRUE(previewed) << "preview: " << ::testing::PrintToString(shownGroupButtons(true));
-            pumpFor(100);
+            ASSERT_TRUE(waitFor([&] { return !layoutPending(); }, 2000));
             EXPECT_EQ(shownGroupButtons(true), c.shown) << "after OK";
         }
         saveScreenshot(*frame, QStringLiteral("journey-simple-group-buttons-%1").arg(QLatin1String(c.name)));
@@ -681,7 +683,7 @@ TEST_F(JourneyTest, TheGroupControlButtonsFollowTheMainDisplayAtOnce)
                             2000))
             << "detail: simple " << ::testing::PrintToString(shownGroupButtons(true)) << " status viewer "
             << ::testing::PrintToString(shownGroupButtons(false));
-        pumpFor(100);
+        ASSERT_TRUE(waitFor([&] { return !layoutPending(); }, 2000));
         EXPECT_TRUE(shownGroupButtons(true).empty()) << "a late preview showed them in the docked viewer";
 
         click(CXToolBar::kSimple);
