@@ -344,7 +344,8 @@ void CSimpleStatusViewFrame::placeControls()
         m_pageList->setGeometry(w - 317, 6, 150, 26);
         m_scaleText->setGeometry(w - 147, 10, 34, 20);
         m_slider->setGeometry(w - kSliderLeft, kSliderTop, kSliderWidth, 28);
-        m_maximize->move(0, 0);
+        // The pane is fixed in the client area here: nothing to maximize.
+        m_maximize->hide();
         m_grid->setGeometry(0, m_buttonRows * 30 + t + 6, w, std::max(0, height() - (m_buttonRows * 30 + t + 6)));
         return;
     }

@@ -3,10 +3,12 @@
 #include "controls/Skin.h"
 #include "controls/ThemeToolTip.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 CThemeButton::CThemeButton(QWidget* parent, int id, const QRect& rect)
@@ -208,15 +210,37 @@ void CThemeButton::paintEvent(QPaintEvent*)
     font.setWeight(m_bold ? QFont::Bold : QFont::Normal);
     painter.setFont(font);
     painter.setPen(m_textColors[m_state]);
-    for (const auto& [band, text] : LayoutCaption(area, m_caption))
-        painter.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, text);
+    const QFontMetrics metrics(font);
+    QRect ink;
+    for (const auto& [band, text] : LayoutCaption(area, m_caption)) {
+        constexpr int kFlags = Qt::AlignCenter | Qt::TextSingleLine;
+        painter.drawText(band, kFlags, text);
+        if (hasFocus() && !text.isEmpty()) {
+            const QRect line = painter.boundingRect(band, kFlags, text);
+            ink |= metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+        }
+    }
 
     if (hasFocus()) {
+        // The mark stands 3 pixels inside the edge, or clear of the caption
+        // where the caption reaches further; what the button cannot hold is
+        // left out around the caption, which stays whole. The guard holds the
+        // caption's ink, its smoothed fringe and a pixel of gap.
+        const QRect guard = ink.isNull() ? QRect() : ink.adjusted(-2, -2, 2, 2);
+        int left = 3, top = 3, right = client.width() - 4, bottom = client.height() - 4;
+        if (!guard.isNull()) {
+            left = std::max(0, std::min(left, guard.left() - 1));
+            top = std::max(0, std::min(top, guard.top() - 1));
+            right = std::min(client.width() - 1, std::max(right, guard.right() + 1));
+            bottom = std::min(client.height() - 1, std::max(bottom, guard.bottom() + 1));
+            painter.setClipRegion(QRegion(client).subtracted(guard));
+        }
         QPen pen(m_textColors[m_state]);
         pen.setStyle(Qt::DotLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(client.adjusted(3, 3, -4, -4));
+        // A one-pixel outline covers its rectangle's right and bottom edges plus one.
+        painter.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
     }
 }
 

@@ -60,6 +60,9 @@ CSAScanParameter::CSAScanParameter(SpectrumParameterDatabase& database, std::vec
     m_list->verticalHeader()->setDefaultSectionSize(24);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A table of choices: its rows are never selected, not even when a
+    // disabled receiver box hands the focus to the next one.
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
 
     (new QLabel(QStringLiteral("Scan Conditions"), this))->setGeometry(16, 280 + dy, 200, 16);
     m_continuous = named(new QRadioButton(QStringLiteral("Continuous scan"), this), 1843);

@@ -1,12 +1,15 @@
 // What a user sees next in the program's own frame: the analyzer's list
-// buttons after each click and Delete, its scan conditions, the RF chart
-// panes as the program starts, a box longer than the screen and the folder
-// chooser's button.
+// buttons after each click and Delete, its scan conditions and band table,
+// the RF chart panes as the program starts, a box longer than the screen, the
+// folder chooser's button and the simple viewer's maximize button.
 #include "EmulatedSystemFixture.h"
 #include "link/LinkFixture.h"
 #include "common/Screenshot.h"
 
+#include "app/ChildView.h"
+#include "app/DockPane.h"
 #include "app/PaneIds.h"
+#include "app/SimpleStatusViewFrame.h"
 #include "controls/CustomMsgBox.h"
 #include "controls/MessageBox.h"
 #include "controls/ThemeButton.h"
@@ -21,6 +24,8 @@
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "spectrum/SpectrumAnalyzerStartMsg.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -30,6 +35,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -363,4 +369,140 @@ TEST_F(ControlStateJourney, TheFolderChoosersAcceptButtonReadsOk)
     QTest::mouseClick(&button(kSave), Qt::LeftButton);
     EXPECT_EQ(accept, QStringLiteral("OK"));
     EXPECT_TRUE(QFileInfo::exists(QDir(target.path()).filePath(QStringLiteral("scan_120000.scdat"))));
+}
+
+// The simple viewer's maximize button stands at its header's right end while
+// the pane floats in the detail main display, and nowhere else: the simple
+// main display fixes the pane in the client area, after a switch to it as
+// after a start in it.
+TEST_F(ControlStateJourney, TheMaximizeButtonShowsOnlyOnTheFloatingPane)
+{
+    startProgram();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const auto viewer = [&]() -> QWidget& { return *frame->paneWindow(pane::SimpleStatusViewer); };
+    const auto maximize = [&] {
+        return viewer().findChild<CThemeButton*>(QString::number(CSimpleStatusViewFrame::kIdMaximize));
+    };
+    DockPane* dock = frame->dock(pane::SimpleStatusViewer);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_NE(maximize(), nullptr);
+    // A double-click on the docked pane's caption floats it, as a user does it;
+    // it docks again as dragged back.
+    const auto setFloating = [&](bool floating) {
+        if (floating) {
+            QTest::mouseDClick(dock, Qt::LeftButton, {}, QPoint(dock->width() / 2, 6));
+        } else {
+            dock->setFloating(false);
+        }
+        ASSERT_TRUE(waitFor([&] { return dock->isFloating() == floating; }, 2000)) << "floating " << floating;
+    };
+    const auto expectAtTheRightEnd = [&] {
+        ASSERT_TRUE(maximize()->isVisible());
+        EXPECT_EQ(maximize()->geometry(), QRect(viewer().width() - 38, 6, 30, 26));
+    };
+    const auto maximizedSetting = [&] { return readFile("DOD_AD.ini").contains("SSV_MaximizeSetting=1"); };
+    // In the simple main display: no button, and a click where it stood maximizes nothing.
+    const auto expectNoneInSimple = [&](const char* how) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(g_mainDisplay, 1);
+        ASSERT_EQ(viewer().parentWidget(), static_cast<QWidget*>(frame->GetChildView()));
+        EXPECT_FALSE(maximize()->isVisible());
+        const QPoint corner(15, 13);
+        QWidget* under = viewer().childAt(corner);
+        EXPECT_EQ(under, nullptr) << "something at the header's left end";
+        QTest::mouseClick(under ? under : &viewer(), Qt::LeftButton, {},
+                          under ? under->mapFrom(&viewer(), corner) : corner);
+        EXPECT_EQ(g_ssvMaximize, 0);
+        EXPECT_FALSE(maximizedSetting());
+    };
+
+    ASSERT_FALSE(dock->isFloating());
+    EXPECT_FALSE(maximize()->isVisible()) << "docked";
+    setFloating(true);
+    expectAtTheRightEnd();
+    const QSize floatingSize = dock->size();
+
+    click(CXToolBar::kSimple);
+    expectNoneInSimple("simple from a floating pane");
+    saveScreenshot(*frame, QStringLiteral("journey-simple-main-display-no-maximize"));
+
+    click(CXToolBar::kDetail);
+    ASSERT_TRUE(dock->isFloating());
+    expectAtTheRightEnd();
+    EXPECT_EQ(dock->size(), floatingSize);
+    setFloating(false);
+    EXPECT_FALSE(maximize()->isVisible()) << "docked again";
+
+    click(CXToolBar::kSimple);
+    expectNoneInSimple("simple from a docked pane");
+
+    restartProgram();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    dock = frame->dock(pane::SimpleStatusViewer);
+    expectNoneInSimple("a start in simple");
+    click(CXToolBar::kDetail);
+    EXPECT_FALSE(dock->isFloating());
+    EXPECT_FALSE(maximize()->isVisible()) << "docked in detail after a start in simple";
+    setFloating(true);
+    expectAtTheRightEnd();
+}
+
+// The band table is a table of choices: a scan started with the scan
+// parameters open disables the receiver boxes, and the focus that leaves the
+// chosen box selects no band row, during the scan or after it; nor does a
+// click on a band.
+TEST_F(ControlStateJourney, AScanStartedWithTheScanParametersOpenSelectsNoBandRow)
+{
+    startSystem();
+    startProgram();
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    // The device-list changes the switch posted have refilled the table.
+    linktest::pumpFor(1000);
+    QTest::mouseClick(&button(1852), Qt::LeftButton); // "Scan parameter..."
+    CSAScanParameter& dialog = analyzer().scanParameterDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* bands = dialog.findChild<QTableWidget*>(QStringLiteral("1832"));
+    ASSERT_NE(bands, nullptr);
+    ASSERT_GT(bands->rowCount(), 1) << "a band after the chosen one";
+    const auto selectedRows = [&] { return bands->selectionModel()->selectedIndexes().size(); };
+
+    // The first band's receiver chosen from its list with the mouse.
+    QComboBox* receiver = dialog.receiverBox(0);
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_GT(receiver->count(), 1);
+    QTest::mouseClick(receiver, Qt::LeftButton);
+    QAbstractItemView* items = receiver->view();
+    ASSERT_TRUE(waitFor([&] { return items->isVisible(); }, 2000)) << "the receiver list open";
+    // The list takes no click as quick as a double-click after it opens.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QRect item = items->visualRect(items->model()->index(1, 0));
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, item.center());
+    ASSERT_TRUE(waitFor([&] { return !items->isVisible(); }, 2000));
+    ASSERT_EQ(receiver->currentIndex(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), receiver);
+    ASSERT_TRUE(waitFor([&] { return button(1806).isEnabled(); }, 2000)) << "Start scan";
+
+    answer = [others = answer](QDialog& d) {
+        if (!dynamic_cast<CSpectrumAnalyzerStartMsg*>(&d))
+            return others(d);
+        d.show();
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        return d.result();
+    };
+    QTest::mouseClick(&button(1806), Qt::LeftButton);
+    ASSERT_TRUE(analyzer().scanning());
+    EXPECT_FALSE(receiver->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedRows(), 0) << "while scanning";
+    saveScreenshot(dialog, QStringLiteral("journey-scan-parameter-no-band-selected"));
+    QTest::mouseClick(&button(1806), Qt::LeftButton); // Stop scan
+    ASSERT_TRUE(waitFor([&] { return !analyzer().scanning(); }, 30000));
+    EXPECT_TRUE(receiver->isEnabled());
+    EXPECT_EQ(selectedRows(), 0) << "after the scan";
+    // Nor does a click on a band's name.
+    QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, bands->visualRect(bands->model()->index(1, 0)).center());
+    EXPECT_EQ(selectedRows(), 0) << "a clicked band";
 }

@@ -1,6 +1,7 @@
 // The display-settings dialog with its previews, and the setting lock's two
 // dialogs with their password rules, driven with keys and clicks.
 #include "ShellFixture.h"
+#include "common/FocusMark.h"
 #include "common/Screenshot.h"
 
 #include "app/GpControlSet.h"
@@ -165,6 +166,49 @@ TEST_F(DisplayLockTest, AClickedTabTakesTheArrowAndTabKeys)
             EXPECT_TRUE(d->box(c.firstBox)->isVisible());
         }
         keep(*d, "display-settings-tab-keys");
+        d->reject();
+        return d->result();
+    };
+    QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kDisplaySettings), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+}
+
+// In the program's own frame: a tab focused by a click shows its focus mark
+// clear of its bold label, which stays whole.
+TEST_F(DisplayLockTest, AFocusedTabKeepsItsLabelWhole)
+{
+    g_startupExeFixed = 1;
+    frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
+                                         std::make_unique<ProgramPaneFactory>());
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    int opened = 0;
+    answer = [&](QDialog& dialog) {
+        auto* d = dynamic_cast<CGpControlSet*>(&dialog);
+        if (!d)
+            return 0;
+        ++opened;
+        showActive(*d);
+        for (int tab : {CGpControlSet::TabDisplay, CGpControlSet::TabGroupControl, CGpControlSet::TabOther}) {
+            CThemeButton* b = d->tabButton(tab);
+            SCOPED_TRACE(b->buttonText().toStdString());
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), b);
+            const QImage focused = b->grab().toImage();
+            if (tab == CGpControlSet::TabGroupControl)
+                keep(*d, "display-settings-group-control-tab-focused");
+            QTest::keyClick(b, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), b);
+            const QImage unfocused = b->grab().toImage();
+            const QString label = b->buttonText();
+            b->SetButtonText(QString());
+            const QImage blank = b->grab().toImage();
+            b->SetButtonText(label);
+
+            const FocusMark mark = CompareFocusMark(focused, unfocused, blank);
+            EXPECT_GT(mark.pixels, 0) << "no focus mark";
+            EXPECT_EQ(mark.nearCaption, 0) << "focus mark pixels on or beside the label";
+        }
         d->reject();
         return d->result();
     };

@@ -124,6 +124,18 @@ protected:
                              QSize size = QSize(1400, 950))
     {
         installShippedFiles();
+        return launchProgram(std::move(s), size);
+    }
+    // A quit, then the next start on the files the quit left.
+    CMainFrame& restartProgram(QSize size = QSize(1400, 950))
+    {
+        if (frame)
+            frame->close();
+        frame.reset();
+        return launchProgram(std::make_unique<ProgramShellServices>(), size);
+    }
+    CMainFrame& launchProgram(std::unique_ptr<ShellServices> s, QSize size)
+    {
         loadConfiguration(path("DOD_AD.ini"));
         g_startupExeFixed = 1;
         g_customPlanActive = 0;

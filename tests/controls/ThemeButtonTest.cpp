@@ -1,7 +1,9 @@
 #include "controls/ThemeButton.h"
 #include "controls/ThemeToolTip.h"
 #include "Printers.h"
+#include "common/FocusMark.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -183,6 +185,56 @@ TEST(ThemeButton, DisabledAlwaysPaintsDisabled)
     b.setEnabled(true);
     b.repaint();
     EXPECT_EQ(b.state(), CThemeButton::Normal);
+}
+
+// The focus mark stands 3 pixels inside the edge where the caption leaves
+// room, else clear of the caption: it never touches a pixel of it.
+TEST(ThemeButton, TheFocusMarkLeavesTheCaptionWhole)
+{
+    const struct Case {
+        const char* name;
+        QString caption;
+        QSize size;
+        int fontHeight;
+        bool bold;
+        bool atThreePixels;
+    } cases[] = {
+        {"short", QStringLiteral("OK"), {60, 26}, 12, false, true},
+        {"tab", QStringLiteral("Group control"), {100, 24}, 14, true, false},
+        {"wider than the button", QStringLiteral("All unmuting now"), {60, 26}, 12, true, false},
+        {"two lines", QStringLiteral("Power\nSave"), {60, 26}, 12, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        CThemeButton& b = *host.button;
+        b.resize(c.size);
+        b.setFontHeight(c.fontHeight);
+        b.setBold(c.bold);
+        b.SetButtonText(c.caption);
+        host.parent.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host.parent));
+        b.setFocus();
+        ASSERT_TRUE(b.hasFocus());
+        const QImage focused = b.grab().toImage();
+        b.clearFocus();
+        const QImage unfocused = b.grab().toImage();
+        b.SetButtonText(QString());
+        const QImage blank = b.grab().toImage();
+
+        const FocusMark mark = CompareFocusMark(focused, unfocused, blank);
+        EXPECT_FALSE(mark.caption.isEmpty());
+        EXPECT_GT(mark.pixels, 0) << "no focus mark";
+        EXPECT_EQ(mark.nearCaption, 0) << "caption " << ::testing::PrintToString(mark.caption);
+        if (c.atThreePixels) {
+            QRect drawn;
+            for (int y = 0; y < focused.height(); ++y)
+                for (int x = 0; x < focused.width(); ++x)
+                    if (focused.pixel(x, y) != unfocused.pixel(x, y))
+                        drawn |= QRect(x, y, 1, 1);
+            EXPECT_EQ(drawn, QRect(3, 3, c.size.width() - 6, c.size.height() - 6));
+        }
+    }
 }
 
 TEST(ThemeButton, TextColoursTakeMagentaAsNormal)

@@ -400,7 +400,8 @@ TEST_F(GalleryTest, SimpleViewerScales)
 }
 
 // The simple viewer as the main display: its group-control buttons with the
-// default setting word, then with every box of the display settings ticked.
+// default setting word, then with every box of the display settings ticked
+// (the "Group control" tab focused on the way), then after a start in it.
 TEST_F(GalleryTest, SimpleMainDisplayGroupButtons)
 {
     scene = QStringLiteral("simple-main");
@@ -414,7 +415,11 @@ TEST_F(GalleryTest, SimpleMainDisplayGroupButtons)
     answer = [](QDialog& d) {
         auto& settings = dynamic_cast<CGpControlSet&>(d);
         settings.show();
+        settings.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&settings));
         QTest::mouseClick(settings.tabButton(CGpControlSet::TabGroupControl), Qt::LeftButton);
+        EXPECT_TRUE(settings.tabButton(CGpControlSet::TabGroupControl)->hasFocus());
+        saveScreenshot(settings, QStringLiteral("display-settings-group-control-tab-focused"));
         for (QCheckBox* box : settings.findChildren<QCheckBox*>())
             if (box->isVisible() && !box->isChecked())
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -426,6 +431,13 @@ TEST_F(GalleryTest, SimpleMainDisplayGroupButtons)
     ASSERT_EQ(g_groupControlSetting, 0x7FF);
     settle(300);
     saveScreenshot(*frame, QStringLiteral("simple-main-display-every-group-button"));
+
+    // Quit in the simple main display: the next start opens in it.
+    restartProgram(kLargeFrame);
+    ASSERT_EQ(g_mainDisplay, 1);
+    goOnline();
+    settle(300);
+    saveScreenshot(*frame, QStringLiteral("simple-main-display-after-a-start-in-simple"));
 }
 
 // The spectrum analyzer's scan parameters, online.
