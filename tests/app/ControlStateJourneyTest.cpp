@@ -126,6 +126,19 @@ protected:
         EXPECT_TRUE(drivers.empty());
     }
 
+    // Start scan, its question answered with a click on its Yes.
+    void startScan()
+    {
+        answer = [others = answer](QDialog& d) {
+            if (!dynamic_cast<CSpectrumAnalyzerStartMsg*>(&d))
+                return others(d);
+            d.show();
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+            return d.result();
+        };
+        QTest::mouseClick(&button(1806), Qt::LeftButton);
+    }
+
     QTemporaryDir m_files;
     int m_opened = 0;
 };
@@ -285,15 +298,7 @@ TEST_F(ControlStateJourney, TheRepeatCountSpinStepsTheCountWhileACountedScanIsCh
     receiver->setFocus();
     QTest::keyClick(receiver, Qt::Key_Down);
     ASSERT_TRUE(waitFor([&] { return button(1806).isEnabled(); }, 2000)) << "Start scan";
-    // The start question answered with a click on its Yes.
-    answer = [others = answer](QDialog& d) {
-        if (!dynamic_cast<CSpectrumAnalyzerStartMsg*>(&d))
-            return others(d);
-        d.show();
-        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-        return d.result();
-    };
-    QTest::mouseClick(&button(1806), Qt::LeftButton);
+    startScan();
     ASSERT_TRUE(analyzer().scanning());
     EXPECT_FALSE(spin->isEnabled());
     EXPECT_FALSE(edit->isEnabled());
@@ -457,8 +462,9 @@ TEST_F(ControlStateJourney, AScanStartedWithTheScanParametersOpenSelectsNoBandRo
     startProgram();
     click(CXToolBar::kOnline);
     ASSERT_EQ(g_online, 1);
-    // The device-list changes the switch posted have refilled the table.
-    linktest::pumpFor(1000);
+    // Every channel has its row: the device-list changes of going online,
+    // which fill the band table anew, are over.
+    ASSERT_TRUE(waitFor([&] { return int(boundRows().size()) == 2 * kReceivers; }, 10000));
     QTest::mouseClick(&button(1852), Qt::LeftButton); // "Scan parameter..."
     CSAScanParameter& dialog = analyzer().scanParameterDialog();
     ASSERT_TRUE(dialog.isVisible());
@@ -469,30 +475,21 @@ TEST_F(ControlStateJourney, AScanStartedWithTheScanParametersOpenSelectsNoBandRo
     ASSERT_GT(bands->rowCount(), 1) << "a band after the chosen one";
     const auto selectedRows = [&] { return bands->selectionModel()->selectedIndexes().size(); };
 
-    // The first band's receiver chosen from its list with the mouse.
+    // The first band's receiver chosen in its list, opened with a click.
     QComboBox* receiver = dialog.receiverBox(0);
     ASSERT_NE(receiver, nullptr);
     ASSERT_GT(receiver->count(), 1);
     QTest::mouseClick(receiver, Qt::LeftButton);
     QAbstractItemView* items = receiver->view();
     ASSERT_TRUE(waitFor([&] { return items->isVisible(); }, 2000)) << "the receiver list open";
-    // The list takes no click as quick as a double-click after it opens.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    const QRect item = items->visualRect(items->model()->index(1, 0));
-    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::keyClick(items, Qt::Key_Down);
+    QTest::keyClick(items, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !items->isVisible(); }, 2000));
     ASSERT_EQ(receiver->currentIndex(), 1);
     ASSERT_EQ(QApplication::focusWidget(), receiver);
     ASSERT_TRUE(waitFor([&] { return button(1806).isEnabled(); }, 2000)) << "Start scan";
 
-    answer = [others = answer](QDialog& d) {
-        if (!dynamic_cast<CSpectrumAnalyzerStartMsg*>(&d))
-            return others(d);
-        d.show();
-        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-        return d.result();
-    };
-    QTest::mouseClick(&button(1806), Qt::LeftButton);
+    startScan();
     ASSERT_TRUE(analyzer().scanning());
     EXPECT_FALSE(receiver->isEnabled());
     QCoreApplication::processEvents();

@@ -41,6 +41,15 @@ protected:
         g_startupExeFixed = 1;
         return makeFrame();
     }
+    // The program's own frame and panes, shown.
+    void showProgramFrame()
+    {
+        g_startupExeFixed = 1;
+        frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
+                                             std::make_unique<ProgramPaneFactory>());
+        ASSERT_TRUE(frame->Create());
+        frame->show();
+    }
     void showActive(QWidget& w)
     {
         w.show();
@@ -121,11 +130,7 @@ TEST_F(DisplayLockTest, DisplaySettingsTabsFollowTheKeysAndEscapeDoesNothing)
 // box of its page.
 TEST_F(DisplayLockTest, AClickedTabTakesTheArrowAndTabKeys)
 {
-    g_startupExeFixed = 1;
-    frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
-                                         std::make_unique<ProgramPaneFactory>());
-    ASSERT_TRUE(frame->Create());
-    frame->show();
+    ASSERT_NO_FATAL_FAILURE(showProgramFrame());
     using T = CGpControlSet;
     const struct Case {
         int tab, left, right, firstBox;
@@ -177,11 +182,7 @@ TEST_F(DisplayLockTest, AClickedTabTakesTheArrowAndTabKeys)
 // clear of its bold label, which stays whole.
 TEST_F(DisplayLockTest, AFocusedTabKeepsItsLabelWhole)
 {
-    g_startupExeFixed = 1;
-    frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
-                                         std::make_unique<ProgramPaneFactory>());
-    ASSERT_TRUE(frame->Create());
-    frame->show();
+    ASSERT_NO_FATAL_FAILURE(showProgramFrame());
     int opened = 0;
     answer = [&](QDialog& dialog) {
         auto* d = dynamic_cast<CGpControlSet*>(&dialog);

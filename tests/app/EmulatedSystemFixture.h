@@ -27,6 +27,9 @@
 #include "link/CommandTable.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/StatusPageCount.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
+#include "status/StatusViewForm.h"
 
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
@@ -153,6 +156,18 @@ protected:
     virtual bool runsForReal(QDialog& d) const
     {
         return dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d);
+    }
+
+    // The rows of the status viewer's first page that show a channel.
+    std::vector<const CQKBForm*> boundRows() const
+    {
+        std::vector<const CQKBForm*> out;
+        const auto* viewer = dynamic_cast<const CStatusViewForm*>(frame->GetStatusViewer());
+        const CQKBBaseForm* page = viewer ? viewer->FindPage(0) : nullptr;
+        for (int r = 0; page && r < CQKBBaseForm::kRowCount; ++r)
+            if (const CQKBForm* row = page->GetRow(r); row && row->isBound())
+                out.push_back(row);
+        return out;
     }
 
     CXToolBar* bar() const { return frame->GetToolBar(); }

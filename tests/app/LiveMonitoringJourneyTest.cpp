@@ -155,15 +155,6 @@ protected:
         return *dynamic_cast<CSettingTableForm*>(frame->paneWindow(pane::PropertyList));
     }
     CDataManager& data() const { return *frame->devices().GetDataManager(); }
-    std::vector<const CQKBForm*> boundRows() const
-    {
-        std::vector<const CQKBForm*> out;
-        const CQKBBaseForm* page = viewer().FindPage(0);
-        for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
-            if (const CQKBForm* row = page->GetRow(r); row && row->isBound())
-                out.push_back(row);
-        return out;
-    }
 
     // The property-list row of a receiver's channel (1 or 2), -1 when none.
     int propertyRow(std::uint32_t host, int channel) const
