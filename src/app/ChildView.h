@@ -18,6 +18,9 @@ public:
     // viewer as the main display); null brings the status viewer back.
     void setMainDisplayWindow(QWidget* window);
     QWidget* mainDisplayWindow() const { return m_main; }
+    // The docks never take the whole client area: the page tabs and a row
+    // or two of the status viewer keep their room.
+    QSize minimumSizeHint() const override { return {120, 100}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

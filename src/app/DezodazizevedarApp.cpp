@@ -113,7 +113,7 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
     const auto placement = stored ? WindowPlacement::fromBytes(*stored) : std::nullopt;
     m_frame = m_frameFactory();
     if (m_frame && placement)
-        m_frame->setGeometry(platform::fitOnScreen(placement->normal));
+        m_frame->PlaceAt(platform::fitOnScreen(placement->normal));
     if (!m_frame || !m_frame->Create()) {
         m_frame.reset();
         m_result = StartResult::Failed;
@@ -127,7 +127,7 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
     }
 
     if (placement) {
-        m_frame->setGeometry(platform::fitOnScreen(placement->normal));
+        m_frame->PlaceAt(platform::fitOnScreen(placement->normal));
         if (placement->showCmd == WindowPlacement::kShowMaximized)
             m_frame->showMaximized();
         else

@@ -20,6 +20,9 @@ constexpr int kDockAreas = 4;
 constexpr int kMaxItems = 64;
 constexpr int kMaxDepth = 8;    // nested splits
 constexpr int kMaxExtent = QWIDGETSIZE_MAX; // a widget's largest size
+// A tab group's limits add its tab bar to its widgets' largest size; the
+// restore reads the limits and drops them.
+constexpr int kMaxLimit = 2 * QWIDGETSIZE_MAX;
 constexpr int kMaxPlace = 1 << 16;          // places and sizes in an area: sums of them never overflow
 constexpr quint8 kKnownFlags = 0x03; // visible, floating
 
@@ -40,7 +43,7 @@ bool readPlace(QDataStream& in, bool withLimits)
     if (withLimits)
         in >> minimum >> maximum;
     return in.status() == QDataStream::Ok && isExtent(place, kMaxPlace) && isExtent(size, kMaxPlace)
-        && isExtent(minimum) && isExtent(maximum);
+        && isExtent(minimum, kMaxLimit) && isExtent(maximum, kMaxLimit);
 }
 
 // A floating dock's window: x, y, width, height.

@@ -88,6 +88,8 @@ void FrameLifecycle::Destroy()
                    kTimerReadSettingFile, kTimerRefresh})
         m_frame.stopTimer(id);
 
+    if (m_created)
+        m_frame.panes().StoreSimpleViewSettings();
     m_frame.panes().destroyPaneWindows();
 
     m_frame.devices().Destroy();

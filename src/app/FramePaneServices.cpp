@@ -141,7 +141,7 @@ bool FramePaneServices::GetPaneRect(int paneId, QRect& rect) const
     const DockPane* d = m_frame.dock(paneId);
     if (!d || !m_frame.panes().IsPaneOpen(paneId))
         return false;
-    rect = d->isFloating() ? d->frameGeometry() : QRect(d->mapToGlobal(QPoint(0, 0)), d->size());
+    rect = d->screenRect(); // the rectangle MoveSimpleStatusViewPane takes back
     return true;
 }
 

@@ -167,6 +167,8 @@ void FramePanes::createPanes()
     m_frame.resizeDocks({dock(pane::DeviceList)}, {204}, Qt::Horizontal);
     m_frame.resizeDocks({dock(pane::MessageLog)}, {226}, Qt::Vertical);
     m_frame.resizeDocks({dock(pane::ToolBar)}, {40}, Qt::Vertical);
+    // The default layout when no default layout file is there.
+    m_createdState = m_frame.saveState(kDockingStateVersion);
 }
 
 void FramePanes::ensurePaneWindow(int paneId)
@@ -256,8 +258,40 @@ bool FramePanes::keptPaneShown() const
 
 void FramePanes::updateClientArea()
 {
-    if (m_frame.GetChildView())
-        m_frame.GetChildView()->setVisible(PaneVisibleFlag(pane::StatusViewer) || m_mainDisplayWindow);
+    CChildView* view = m_frame.GetChildView();
+    if (!view)
+        return;
+    const bool show = PaneVisibleFlag(pane::StatusViewer) || m_mainDisplayWindow;
+    if (show != view->isHidden())
+        return;
+    // The docks take the client area while it is hidden and would keep it:
+    // shown again, it gets back the room it had.
+    if (!show) {
+        m_dockRoom.clear();
+        for (int id : pane::kCreationOrder)
+            if (const DockPane* d = dock(id); d && id != pane::ToolBar && d->isVisible() && !d->isFloating())
+                m_dockRoom[id] = {m_frame.dockWidgetArea(const_cast<DockPane*>(d)), d->size()};
+    }
+    view->setVisible(show);
+    if (!show)
+        return;
+    QList<QDockWidget*> across, down;
+    QList<int> widths, heights;
+    for (const auto& [id, room] : m_dockRoom) {
+        DockPane* d = dock(id);
+        if (!d || !d->isVisible() || d->isFloating() || m_frame.dockWidgetArea(d) != room.area)
+            continue;
+        if (room.area == Qt::BottomDockWidgetArea) {
+            down << d;
+            heights << room.size.height();
+        } else {
+            across << d;
+            widths << room.size.width();
+        }
+    }
+    m_dockRoom.clear();
+    m_frame.resizeDocks(across, widths, Qt::Horizontal);
+    m_frame.resizeDocks(down, heights, Qt::Vertical);
 }
 
 void FramePanes::ShowPane(int paneId)
@@ -292,9 +326,11 @@ void FramePanes::OnPaneFloatingChanged(int paneId, bool floating)
     if (!floating)
         if (QWidget* w = paneWindow(paneId))
             w->setMinimumSize(infoOf(paneId)->minimum);
-    if (paneId == pane::SimpleStatusViewer)
+    if (paneId == pane::SimpleStatusViewer) {
         if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
             ssv->ShowTitleDialog(floating);
+        FollowSimpleViewPlace();
+    }
 }
 
 void FramePanes::ShowPaneMenu(int paneId, const QPoint& globalPos)
@@ -360,18 +396,64 @@ void FramePanes::OnDefaultSizeAndLayout()
         SetMainDisplay(0, false);
     RequestDefaultLayout();
     LoadDockingLayout(false);
+    // The whole window, its frame and title bar included, on the screen.
     const QRect screenRect = m_frame.screen() ? m_frame.screen()->geometry() : QRect(0, 0, 1024, 768);
     const QSize size(std::min(screenRect.width(), 1024), std::min(screenRect.height(), 768));
-    m_frame.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screenRect));
+    const QMargins margins = m_frame.WindowFrameMargins();
+    m_frame.ApplyMinimumTrackSize();
+    m_frame.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screenRect).marginsRemoved(margins));
     m_frame.show();
     g_mainDisplay = 0;
     if (m_toolBar)
         m_toolBar->ShowMainDisplay(0);
     if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView()) {
         ssv->SetMaximizedState(false);
-        ssv->StoreRect(dock(pane::SimpleStatusViewer)->screenRect());
+        storeSimpleViewRect(*ssv);
         ssv->SaveWindowSettings();
     }
+}
+
+void FramePanes::ShowFloatingPanesAgain()
+{
+    for (int id : pane::kCreationOrder)
+        if (DockPane* d = dock(id); d && d->isFloating() && !d->isHidden()) {
+            d->hide();
+            d->show();
+        }
+}
+
+void FramePanes::storeSimpleViewRect(SimpleStatusViewPane& ssv) const
+{
+    // A docked, closed or hidden pane has no floating place: the last one stays.
+    const DockPane* d = dock(pane::SimpleStatusViewer);
+    if (d && d->isFloating() && !d->isHidden() && !m_mainDisplayWindow)
+        ssv.StoreRect(d->screenRect());
+}
+
+void FramePanes::StoreSimpleViewSettings()
+{
+    // The simple main display keeps what it stored when it was chosen.
+    SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
+    if (!ssv || g_mainDisplay == 1)
+        return;
+    if (!ssv->IsMaximizedState())
+        storeSimpleViewRect(*ssv);
+    ssv->SaveWindowSettings();
+}
+
+void FramePanes::FollowSimpleViewPlace()
+{
+    // Moved or sized so that it no longer covers its monitor, or docked, the
+    // pane is no longer maximized.
+    const DockPane* d = dock(pane::SimpleStatusViewer);
+    SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
+    if (!d || !ssv || !ssv->IsMaximizedState() || d->isHidden() || m_mainDisplayWindow)
+        return;
+    const QScreen* s = QGuiApplication::screenAt(d->geometry().center());
+    if (!s)
+        s = m_frame.screen();
+    if (!d->isFloating() || (s && !d->frameGeometry().contains(s->geometry())))
+        ssv->SetMaximizedState(false);
 }
 
 bool FramePanes::OnViewCommand(int id)
@@ -419,19 +501,19 @@ std::optional<QByteArray> FramePanes::readLayout(const QString& path, bool& foun
     return state;
 }
 
-void FramePanes::LoadDockingLayout(bool backup)
+bool FramePanes::LoadDockingLayout(bool backup)
 {
     if (LayoutRestoreGuard::TakeInterrupted())
         ShowMessageBox(QString::fromLatin1(kLayoutRestoreFailedText), QStringLiteral("Dezodazizevedar"), MsgIconWarning,
                        MsgButtonsOk);
+    const bool defaultRequested = std::exchange(m_defaultLayoutRequest, false);
     QString path;
-    if (m_defaultLayoutRequest) {
-        m_defaultLayoutRequest = false;
+    if (defaultRequested) {
         path = layoutPath(kDefaultLayout);
     } else if (backup) {
         path = layoutPath(kBackupLayout);
         if (!QFile::exists(path))
-            return;
+            return false;
     } else {
         path = layoutPath(kNormalLayout);
     }
@@ -440,10 +522,14 @@ void FramePanes::LoadDockingLayout(bool backup)
     std::optional<QByteArray> state = readLayout(path, found);
     if (!found) {
         if (backup)
-            return;
+            return false;
         state = readLayout(layoutPath(kDefaultLayout), found);
+        // Without a default layout file the default is the arrangement the
+        // panes were created in; a start has them so already.
+        if (!found && !defaultRequested)
+            return false;
         if (!found)
-            return;
+            state = m_createdState;
     }
 
     bool restored = false;
@@ -468,6 +554,7 @@ void FramePanes::LoadDockingLayout(bool backup)
             ensurePaneWindow(id);
         setVisibleFlag(id, open);
     }
+    return restored;
 }
 
 bool FramePanes::SaveDockingLayout(bool backup)
@@ -498,11 +585,13 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
         if (!m_mainDisplayWindow) {
             if (!atStart) {
                 SaveDockingLayout(true);
-                ssv->StoreRect(d->screenRect());
+                storeSimpleViewRect(*ssv);
                 ssv->SaveWindowSettings();
             } else {
                 ssv->LoadStoredRect();
             }
+            // Unknown at a start: then only the backup layout tells.
+            m_simpleViewOpenInDetail = atStart || IsPaneOpen(pane::SimpleStatusViewer);
             ssv->ShowTitleDialog(false);
             m_rememberedStatusViewer = PaneVisibleFlag(pane::StatusViewer);
             setVisibleFlag(pane::StatusViewer, false);
@@ -522,11 +611,10 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
             m_mainDisplayWindow = nullptr;
             m_frame.GetChildView()->setMainDisplayWindow(nullptr);
             d->setWidget(w);
-            const bool hadBackup = QFile::exists(layoutPath(kBackupLayout));
-            LoadDockingLayout(true);
-            if (!hadBackup || d->isHidden())
+            // The backup layout brings the pane back open or closed, as it was.
+            if (!LoadDockingLayout(true) && m_simpleViewOpenInDetail)
                 d->show();
-            setVisibleFlag(pane::SimpleStatusViewer, true);
+            setVisibleFlag(pane::SimpleStatusViewer, IsPaneOpen(pane::SimpleStatusViewer));
         }
         ssv->LoadStoredRect();
         ssv->ShowTitleDialog(d->isFloating());

@@ -19,6 +19,7 @@ class CMainFrame;
 class CXToolBar;
 class DockPane;
 class QMouseEvent;
+class SimpleStatusViewPane;
 class QWidget;
 
 class FramePanes : public FrameIds {
@@ -59,9 +60,16 @@ public:
         "The program ended while it restored the window layout. The default layout is used.";
 
     void RequestDefaultLayout() { m_defaultLayoutRequest = true; }
-    void LoadDockingLayout(bool backup);
+    // True when a layout was restored.
+    bool LoadDockingLayout(bool backup);
     bool SaveDockingLayout(bool backup);
     void SetMainDisplay(int mode, bool atStart);
+    // At the frame's end: the simple status viewer's place and maximized state.
+    void StoreSimpleViewSettings();
+    // The simple status viewer's pane was moved or sized.
+    void FollowSimpleViewPlace();
+    // Shows the floating panes once more, over the frame shown after them.
+    void ShowFloatingPanesAgain();
 
     // The simple status viewer drag: the restored rectangle on the monitor.
     static QRect SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor);
@@ -75,6 +83,7 @@ private:
     void setVisibleFlag(int paneId, bool visible);
     void updateClientArea();
     bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
+    void storeSimpleViewRect(SimpleStatusViewPane& ssv) const;
     QString layoutPath(const char* name) const;
     // The state of a layout file; `found` false when the file cannot be
     // opened or holds the state whose restore once failed.
@@ -93,8 +102,16 @@ private:
     PaneSlot* slot(int paneId);
     const PaneSlot* slot(int paneId) const;
     bool m_defaultLayoutRequest = false;
+    QByteArray m_createdState; // the panes as created, before any layout
     std::map<int, bool> m_visible;
     bool m_rememberedStatusViewer = false;
+    // The docked panes' sizes while the client area is hidden.
+    struct DockRoom {
+        Qt::DockWidgetArea area;
+        QSize size;
+    };
+    std::map<int, DockRoom> m_dockRoom;
+    bool m_simpleViewOpenInDetail = true; // the simple status viewer's pane, before the simple main display
     QWidget* m_mainDisplayWindow = nullptr; // the simple status viewer while it is the main display
     bool m_ssvDragging = false;
     QPoint m_ssvDragStart;

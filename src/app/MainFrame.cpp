@@ -68,6 +68,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -185,24 +186,23 @@ bool CMainFrame::Create()
 
     if (SimpleStatusViewPane* ssv = m_paneServices.SimpleStatusView()) {
         DockPane* d = dock(pane::SimpleStatusViewer);
-        if (g_ssvMaximize == 1) {
-            ssv->StoreRect(d->screenRect());
-            // A floating simple status viewer fills its whole monitor.
-            if (d->isFloating())
-                if (QScreen* s = QGuiApplication::screenAt(d->geometry().center()))
-                    d->setGeometry(s->geometry());
-            ssv->SetMaximizedState(true);
-        } else {
-            QPoint start, end;
-            QRect r = d->screenRect();
-            if (parsePoint(g_ssvStartPoint, start) && parsePoint(g_ssvEndPoint, end) && end.x() > start.x()
-                && end.y() > start.y())
-                r = platform::fitOnScreen(QRect(start, end - QPoint(1, 1))); // right and bottom are exclusive
-            ssv->StoreRect(r);
-            if (d->isFloating())
-                d->setGeometry(r);
-            ssv->SetMaximizedState(false);
+        // The stored rectangle is where the pane floated before it was
+        // maximized too: the pane's own is then its monitor.
+        QPoint start, end;
+        QRect stored = d->screenRect();
+        if (parsePoint(g_ssvStartPoint, start) && parsePoint(g_ssvEndPoint, end) && end.x() > start.x()
+            && end.y() > start.y())
+            stored = platform::fitOnScreen(QRect(start, end - QPoint(1, 1))); // right and bottom are exclusive
+        ssv->StoreRect(stored);
+        // Only a floating pane is maximized.
+        const bool maximized = g_ssvMaximize == 1 && d->isFloating();
+        if (maximized) {
+            if (QScreen* s = QGuiApplication::screenAt(d->geometry().center()))
+                d->setGeometry(s->geometry());
+        } else if (d->isFloating()) {
+            d->setGeometry(stored);
         }
+        ssv->SetMaximizedState(maximized);
     }
 
     m_channelPlan->DetectCustomPlan();
@@ -368,13 +368,51 @@ void CMainFrame::changeEvent(QEvent* event)
     if (m_lifecycle.IsCreated() && !m_lifecycle.IsDestroyed()
         && (event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange))
         setOneShotTimer(kTimerRefresh, 500);
+    // Framed by then, whether or not the window manager moved the window.
+    if (event->type() == QEvent::ActivationChange)
+        ApplyMinimumTrackSize();
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_lifecycle.IsCreated() && !m_lifecycle.IsDestroyed())
-        setOneShotTimer(kTimerRefresh, 500);
+    if (!m_lifecycle.IsCreated() || m_lifecycle.IsDestroyed())
+        return;
+    setOneShotTimer(kTimerRefresh, 500);
+    // The layout showed the floating panes before the frame: a window
+    // manager keeps them above it only once they are shown after it.
+    if (!std::exchange(m_shown, true))
+        QMetaObject::invokeMethod(this, [this] { m_panes.ShowFloatingPanesAgain(); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    ApplyMinimumTrackSize();
+}
+
+void CMainFrame::ApplyMinimumTrackSize()
+{
+    const QSize minimum = QSize(kMinWidth, kMinHeight).shrunkBy(WindowFrameMargins());
+    if (minimum == minimumSize())
+        return;
+    setMinimumSize(minimum);
+    // A placement taken before the window was framed was held to the larger minimum.
+    if (m_placedSize.isValid() && !isMaximized())
+        resize(m_placedSize.expandedTo(minimum));
+    m_placedSize = QSize();
+}
+
+void CMainFrame::PlaceAt(const QRect& normal)
+{
+    m_placedSize = normal.size();
+    setGeometry(normal);
+}
+
+QMargins CMainFrame::WindowFrameMargins() const
+{
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
 }
 
 void CMainFrame::focusInEvent(QFocusEvent* event)
@@ -429,6 +467,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         if (me->button() == Qt::LeftButton && m_panes.BeginSimpleStatusViewDrag(me->globalPosition().toPoint()))
             return true;
     }
+    if (watched == dock(pane::SimpleStatusViewer)
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        m_panes.FollowSimpleViewPlace();
     return QMainWindow::eventFilter(watched, event);
 }
 

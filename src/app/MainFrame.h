@@ -104,6 +104,13 @@ public:
     FrameLifecycle& lifecycle() { return m_lifecycle; }
     // Brings the frame, or its open dialog, to the front (a second start).
     void BringToFront();
+    // The window manager's frame and title bar round the frame's client area.
+    QMargins WindowFrameMargins() const;
+    // The minimum track size is the whole window's, its frame included,
+    // which is known once a window manager has framed it.
+    void ApplyMinimumTrackSize();
+    // The stored placement's client rectangle, kept once the frame's own size is known.
+    void PlaceAt(const QRect& normal);
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -111,6 +118,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -143,4 +151,6 @@ private:
     FrameStatusShell m_statusShell{*this};
     FramePaneServices m_paneServices{*this};
     FrameLifecycle m_lifecycle{*this};
+    bool m_shown = false;
+    QSize m_placedSize; // the placement's size until the frame's margins are known
 };

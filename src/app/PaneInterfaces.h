@@ -48,6 +48,7 @@ public:
     // Loads the rectangle saved with the window settings.
     virtual void LoadStoredRect() = 0;
     virtual void SaveWindowSettings() = 0;
+    // Marks the frame maximized or not; the maximize setting follows.
     virtual void SetMaximizedState(bool maximized) = 0;
     virtual bool IsMaximizedState() const = 0;
     // The simple status viewer's form, which gets the display and page messages.

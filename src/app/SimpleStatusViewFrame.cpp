@@ -238,7 +238,9 @@ void CSimpleStatusViewFrame::SaveWindowSettings()
 
 void CSimpleStatusViewFrame::SetMaximizedState(bool maximized)
 {
+    // The setting follows the state, so that whatever ends it is saved.
     m_maximizeState = maximized ? 0 : 2;
+    g_ssvMaximize = maximized ? 1 : 0;
     updateMaximizeLook();
 }
 
@@ -257,16 +259,13 @@ void CSimpleStatusViewFrame::OnMaximizeButton()
         if (m_frame.paneServices().GetPaneRect(pane::SimpleStatusViewer, rect))
             m_floatingRect = rect;
         m_frame.paneServices().FitSimpleStatusViewToMonitor();
-        m_maximizeState = 0;
-        g_ssvMaximize = 1;
+        SetMaximizedState(true);
     } else {
         int left = 0, top = 0, right = 0, bottom = 0;
         if (parsePair(g_ssvStartPoint, left, top) && parsePair(g_ssvEndPoint, right, bottom))
             m_frame.paneServices().MoveSimpleStatusViewPane(left, top, right, bottom);
-        m_maximizeState = 2;
-        g_ssvMaximize = 0;
+        SetMaximizedState(false);
     }
-    updateMaximizeLook();
     SaveWindowSettings();
 }
 

@@ -3,6 +3,7 @@
 #include "app/PaneIds.h"
 
 #include <QMainWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -73,6 +74,22 @@ TEST(DockingStateCheckTest, TheFramesOwnStatesPassAndForeignOnesDoNot)
     ASSERT_GE(at, 0);
     renamed[at + 7] = '9';
     EXPECT_FALSE(accepts(renamed));
+}
+
+// A tab group's limits take in its tab bar once the window is shown: such a
+// state, in each area where the mouse can make a tab group, passes.
+TEST(DockingStateCheckTest, ShownTabGroupsOnEverySidePass)
+{
+    for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea}) {
+        QMainWindow window;
+        auto docks = addPanes(window);
+        window.resize(1024, 768);
+        window.addDockWidget(area, docks[pane::PropertyList]);
+        window.tabifyDockWidget(docks[pane::PropertyList], docks[pane::SpectrumAnalyzer]);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(accepts(window.saveState(kDockingStateVersion))) << "area " << int(area);
+    }
 }
 
 // Every one-byte damage of a saved state, under the hash it now has: each is

@@ -160,7 +160,7 @@ TEST_F(FrameServicesTest, PaneRectanglesAndTheSimpleStatusViewersPlace)
     f.paneServices().MoveSimpleStatusViewPane(100, 120, 600, 420); // right and bottom exclusive
     EXPECT_EQ(ssv->geometry(), QRect(100, 120, 500, 300));
     ASSERT_TRUE(f.paneServices().GetPaneRect(pane::SimpleStatusViewer, r));
-    EXPECT_EQ(r, ssv->frameGeometry());
+    EXPECT_EQ(r, QRect(100, 120, 500, 300)); // a move to it leaves the pane where it is
     f.paneServices().FitSimpleStatusViewToMonitor();
     EXPECT_EQ(ssv->geometry(), QGuiApplication::screenAt(ssv->geometry().center())->geometry());
 }

@@ -487,25 +487,36 @@ TEST_F(ShellTest, SimpleStatusViewerTakesItsStoredPlaceAtStart)
     const struct {
         QString start, end;
         bool maximize;
+        bool floating;
         bool storedFromKeys;
     } cases[] = {
-        {"(100,50)", "(700,400)", false, true},
-        {"(100,50)", "", false, false},      // one corner missing: the pane's own rectangle
-        {"(100,50", "(700,400)", false, false}, // malformed
-        {"(100,50)", "(700,400)", true, false}, // maximised: the pane's rectangle is kept for restoring
+        {"(100,50)", "(700,400)", false, false, true},
+        {"(100,50)", "", false, false, false},      // one corner missing: the pane's own rectangle
+        {"(100,50", "(700,400)", false, false, false}, // malformed
+        {"(100,50)", "(700,400)", true, true, true},  // maximised: the keys keep the place to restore to
+        {"(100,50)", "(700,400)", true, false, true}, // a docked pane is not maximised
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toStdString() + (c.maximize ? " maximised" : "") + (c.floating ? " floating" : ""));
         g_ssvStartPoint = c.start;
         g_ssvEndPoint = c.end;
         g_ssvMaximize = c.maximize ? 1 : 0;
+        if (c.floating) {
+            // A layout of the last start left the pane floating.
+            CMainFrame& last = makeFrame();
+            last.dock(1982)->setFloating(true);
+            ASSERT_TRUE(last.panes().SaveDockingLayout(false));
+        }
         CMainFrame& f = makeFrame();
         auto* ssv = dynamic_cast<PlaceholderSimpleStatusView*>(f.paneWindow(1982));
         ASSERT_NE(ssv, nullptr);
-        EXPECT_EQ(ssv->IsMaximizedState(), c.maximize);
+        EXPECT_EQ(ssv->IsMaximizedState(), c.maximize && c.floating);
         if (c.storedFromKeys)
-            EXPECT_EQ(ssv->StoredRect(), QRect(100, 50, 600, 350)) << c.start.toStdString();
+            EXPECT_EQ(ssv->StoredRect(), QRect(100, 50, 600, 350));
         else
-            EXPECT_EQ(ssv->StoredRect(), f.dock(1982)->screenRect()) << c.start.toStdString();
+            EXPECT_EQ(ssv->StoredRect(), f.dock(1982)->screenRect());
+        frame.reset(); // its end saves the layout
+        QFile::remove(path(CMainFrame::kNormalLayout));
     }
 }
 
