@@ -27,6 +27,7 @@
 #include "spectrum/SpectrumAnalyzerForm.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -296,6 +297,36 @@ TEST_F(ReadableControlsJourney, TheAutoSaveSettingsReadLikeTheOtherDialogs)
     expectReadableDarkButton(pushButton(CSRAutoSaveSetting::IdBrowse));
     QTest::mouseClick(pushButton(CSRAutoSaveSetting::IdClose), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Moved through with Tab, the auto-save settings' radio buttons and check
+// box frame their label in a colour that stands out from the dark face.
+TEST_F(ReadableControlsJourney, TabShowsTheFocusOnTheDialogsRadioButtonsAndCheckBoxes)
+{
+    startProgram();
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
+    QWidget* live = frame->paneWindow(pane::ZuRadavOrevize);
+    QTest::mouseClick(live->findChild<CThemeButton*>(QString::number(CStatusRecoderFrame::IdSaveSettings)),
+                      Qt::LeftButton);
+    auto* dialog = live->findChild<CSRAutoSaveSetting*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NO_FATAL_FAILURE(showActive(*dialog));
+    for (int id : {CSRAutoSaveSetting::IdInterval, CSRAutoSaveSetting::IdDefault,
+                   CSRAutoSaveSetting::IdClearAfterSaving}) {
+        auto* b = dialog->findChild<QAbstractButton*>(QString::number(id));
+        ASSERT_NE(b, nullptr) << id;
+        SCOPED_TRACE(b->text().toStdString());
+        ASSERT_NO_FATAL_FAILURE(tabTo(b));
+        const QRect around = b->geometry().adjusted(-2, -2, 2, 2);
+        const QImage focused = dialog->grab(around).toImage();
+        if (id == CSRAutoSaveSetting::IdClearAfterSaving)
+            saveScreenshot(*dialog, QStringLiteral("journey-rf-chart-auto-save-check-box-focused"));
+        QTest::keyClick(b, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), b);
+        const MarkOnFace mark = markOnFace(focused, dialog->grab(around).toImage());
+        EXPECT_GE(mark.pixels - mark.faint, 60) << "a frame round the label that stands out";
+    }
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(CSRAutoSaveSetting::IdClose)), Qt::LeftButton);
 }
 
 // The file viewer's question before an edited file is closed: Save, Don't
