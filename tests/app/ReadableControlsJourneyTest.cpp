@@ -5,6 +5,7 @@
 #include "EmulatedSystemFixture.h"
 #include "common/Contrast.h"
 #include "common/FocusMark.h"
+#include "common/RecordedChartFile.h"
 #include "common/Screenshot.h"
 #include "link/LinkFixture.h"
 
@@ -15,14 +16,11 @@
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
 #include "platform/Paths.h"
-#include "rfchart/ChartFileIo.h"
 #include "rfchart/MarkNameInput.h"
 #include "rfchart/SRAutoSaveSetting.h"
-#include "rfchart/SRData.h"
 #include "rfchart/SrProgressDialog.h"
 #include "rfchart/StatusEditorList.h"
 #include "rfchart/StatusRecoderFrame.h"
-#include "rfchart/XListBox.h"
 #include "spectrum/SAScanParameter.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 
@@ -336,17 +334,7 @@ TEST_F(ReadableControlsJourney, TheEditedFilesQuestionHasTheDialogsButtons)
     startProgram();
     // A chart file as the live chart saves it.
     const QString file = dir.filePath(QStringLiteral("1_STAGE-L[CH-1]_510.125MHz_VOCAL_120000.srd2"));
-    {
-        CXListBox writer(*frame->devices().GetDataManager());
-        writer.AddFileRow(QStringLiteral("live"), 1, QStringLiteral("live"), 0);
-        SrSampleRing& samples = writer.SlotData(0).Samples();
-        SystemTime start{};
-        start.year = 2026, start.month = 5, start.day = 1, start.hour = 12;
-        samples.setStart(start);
-        for (int i = 0; i < 30; ++i)
-            samples.push(SrSample{SrData, std::uint8_t(40 + i), 50, 30, 40, 40, 40, 40, 50, 30, 4000});
-        ASSERT_TRUE(WriteChartFile(writer, file, 0));
-    }
+    ASSERT_TRUE(WriteRecordedChartFile(*frame->devices().GetDataManager(), file));
     frame->panes().ShowPane(pane::ReDodevEduvadad);
     QWidget* files = frame->paneWindow(pane::ReDodevEduvadad);
     const auto frameButton = [&](int id) { return files->findChild<CThemeButton*>(QString::number(id)); };
