@@ -2,8 +2,10 @@
 // focus is on the themed picture buttons and on the property window's page
 // tabs, the RF chart dialogs' buttons and folder, and the scan parameters'
 // band table with its frame.
+#include "DialogDriver.h"
 #include "EmulatedSystemFixture.h"
 #include "common/Contrast.h"
+#include "common/DeviceListClicks.h"
 #include "common/FocusMark.h"
 #include "common/RecordedChartFile.h"
 #include "common/Screenshot.h"
@@ -197,55 +199,42 @@ TEST_F(ReadableControlsJourney, EachPageTabShowsItsWholeFocusMark)
     startProgram();
     goOnline();
     bool opened = false;
-    drivers.push_back([&](QDialog& d) {
-        auto* window = dynamic_cast<CQKVProPertyDlg*>(&d);
-        EXPECT_NE(window, nullptr) << d.windowTitle().toStdString();
-        if (!window)
-            return 0;
-        opened = true;
-        QTimer::singleShot(0, window, [&, window] {
-            showActive(*window);
-            for (int page : {CQKVProPertyDlg::kPageUtility, CQKVProPertyDlg::kPageCh1, CQKVProPertyDlg::kPageCh2}) {
-                auto* tab = window->findChild<CThemeButton*>(QString::number(page));
-                ASSERT_NE(tab, nullptr);
-                SCOPED_TRACE(tab->buttonText().toStdString());
-                // What the window shows where the tab stands: the page below
-                // it covers what the tab's own picture would hide.
-                const auto seen = [&] { return window->grab(tab->geometry()).toImage(); };
-                QTest::mouseClick(tab, Qt::LeftButton);
-                ASSERT_EQ(QApplication::focusWidget(), tab);
-                const QImage focused = seen();
-                if (page == CQKVProPertyDlg::kPageUtility)
-                    saveScreenshot(*window, QStringLiteral("journey-property-window-utility-tab-focused"));
-                QTest::keyClick(tab, Qt::Key_Tab);
-                ASSERT_NE(QApplication::focusWidget(), tab);
-                const QImage unfocused = seen();
-                const QString caption = tab->buttonText();
-                tab->SetButtonText(QString());
-                const QImage blank = seen();
-                tab->SetButtonText(caption);
+    drivers.push_back(DriveDialog<CQKVProPertyDlg>([&](CQKVProPertyDlg& window) {
+        showActive(window);
+        for (int page : {CQKVProPertyDlg::kPageUtility, CQKVProPertyDlg::kPageCh1, CQKVProPertyDlg::kPageCh2}) {
+            auto* tab = window.findChild<CThemeButton*>(QString::number(page));
+            ASSERT_NE(tab, nullptr);
+            SCOPED_TRACE(tab->buttonText().toStdString());
+            // What the window shows where the tab stands: a page over the
+            // tab's last row would hide the mark's edge there.
+            const auto seen = [&] { return window.grab(tab->geometry()).toImage(); };
+            QTest::mouseClick(tab, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), tab);
+            const QImage focused = seen();
+            if (page == CQKVProPertyDlg::kPageUtility)
+                saveScreenshot(window, QStringLiteral("journey-property-window-utility-tab-focused"));
+            QTest::keyClick(tab, Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), tab);
+            const QImage unfocused = seen();
+            const QString caption = tab->buttonText();
+            tab->SetButtonText(QString());
+            const QImage blank = seen();
+            tab->SetButtonText(caption);
 
-                QImage mask;
-                const QRect m = changedArea(focused, unfocused, &mask);
-                ASSERT_FALSE(m.isEmpty()) << "no focus mark";
-                EXPECT_TRUE(wholeEdge(mask, m.topLeft(), {1, 0}, m.width())) << "top edge";
-                EXPECT_TRUE(wholeEdge(mask, m.bottomLeft(), {1, 0}, m.width())) << "bottom edge";
-                EXPECT_TRUE(wholeEdge(mask, m.topLeft(), {0, 1}, m.height())) << "left edge";
-                EXPECT_TRUE(wholeEdge(mask, m.topRight(), {0, 1}, m.height())) << "right edge";
-                const FocusMark mark = CompareFocusMark(focused, unfocused, blank);
-                EXPECT_EQ(mark.nearCaption, 0) << "mark pixels on or beside the caption";
-                EXPECT_EQ(markOnFace(focused, unfocused).faint, 0);
-            }
-            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1803")), Qt::LeftButton);
-        });
-        return d.exec();
-    });
-    CTreeDeviceForm& list = deviceList();
-    QTreeWidgetItem* item = list.deviceTree()->FindItemByData(net(kRx[0]));
-    ASSERT_NE(item, nullptr);
-    const QRect row = list.deviceTree()->visualItemRect(item);
-    QTest::mouseClick(list.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 30, row.center().y()));
-    QTest::mouseClick(list.button(CTreeDeviceForm::kProperty), Qt::LeftButton);
+            QImage mask;
+            const QRect m = changedArea(focused, unfocused, &mask);
+            ASSERT_FALSE(m.isEmpty()) << "no focus mark";
+            EXPECT_TRUE(wholeEdge(mask, m.topLeft(), {1, 0}, m.width())) << "top edge";
+            EXPECT_TRUE(wholeEdge(mask, m.bottomLeft(), {1, 0}, m.width())) << "bottom edge";
+            EXPECT_TRUE(wholeEdge(mask, m.topLeft(), {0, 1}, m.height())) << "left edge";
+            EXPECT_TRUE(wholeEdge(mask, m.topRight(), {0, 1}, m.height())) << "right edge";
+            const FocusMark mark = CompareFocusMark(focused, unfocused, blank);
+            EXPECT_EQ(mark.nearCaption, 0) << "mark pixels on or beside the caption";
+            EXPECT_EQ(markOnFace(focused, unfocused).faint, 0);
+        }
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("1803")), Qt::LeftButton);
+    }, &opened));
+    clickPropertyButtonOf(*frame, net(kRx[0]));
     EXPECT_TRUE(opened);
 }
 
@@ -359,24 +348,16 @@ TEST_F(ReadableControlsJourney, TheEditedFilesQuestionHasTheDialogsButtons)
     QTest::mouseClick(frameButton(CStatusRecoderFrame::IdMarkAll), Qt::LeftButton);
 
     bool asked = false;
-    drivers.push_back([&](QDialog& d) {
-        auto* question = dynamic_cast<CStatusEditorList*>(&d);
-        EXPECT_NE(question, nullptr) << d.windowTitle().toStdString();
-        if (!question)
-            return 0;
-        asked = true;
-        QTimer::singleShot(0, question, [&, question] {
-            showActive(*question);
-            const auto button = [&](int id) { return question->findChild<QPushButton*>(QString::number(id)); };
-            EXPECT_EQ(QApplication::focusWidget(), button(CStatusEditorList::IdSave));
-            saveScreenshot(*question, QStringLiteral("journey-rf-chart-edit-data-are-left"));
-            QTest::keyClick(button(CStatusEditorList::IdSave), Qt::Key_Tab); // the captions read unfocused
-            for (int id : {CStatusEditorList::IdSave, CStatusEditorList::IdDontSave, CStatusEditorList::IdCancel})
-                expectReadableDarkButton(button(id));
-            QTest::mouseClick(button(CStatusEditorList::IdCancel), Qt::LeftButton);
-        });
-        return d.exec();
-    });
+    drivers.push_back(DriveDialog<CStatusEditorList>([&](CStatusEditorList& question) {
+        showActive(question);
+        const auto button = [&](int id) { return question.findChild<QPushButton*>(QString::number(id)); };
+        EXPECT_EQ(QApplication::focusWidget(), button(CStatusEditorList::IdSave));
+        saveScreenshot(question, QStringLiteral("journey-rf-chart-edit-data-are-left"));
+        QTest::keyClick(button(CStatusEditorList::IdSave), Qt::Key_Tab); // the captions read unfocused
+        for (int id : {CStatusEditorList::IdSave, CStatusEditorList::IdDontSave, CStatusEditorList::IdCancel})
+            expectReadableDarkButton(button(id));
+        QTest::mouseClick(button(CStatusEditorList::IdCancel), Qt::LeftButton);
+    }, &asked));
     QTest::mouseClick(frameButton(CStatusRecoderFrame::IdClose), Qt::LeftButton);
     EXPECT_TRUE(asked) << "the edited file was named";
 }
