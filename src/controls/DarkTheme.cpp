@@ -1,5 +1,6 @@
 #include "controls/DarkTheme.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFont>
 #include <QPainter>
@@ -43,6 +44,25 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
+        if (element == PE_FrameFocusRect && !qobject_cast<const QAbstractItemView*>(widget)) {
+            // Fusion tints the focus frame with a faint shade of the selection
+            // colour, lost on a dark face: a check box or a radio button would
+            // not show that it has the focus. The same frame, outlined in a
+            // colour that stands out. Fusion shows it only once the keyboard
+            // has moved the focus; so do we. (The lists mark their rows with
+            // their own selection, which some keep apart from the view's
+            // current row: theirs stays faint.)
+            if (!(option->state & State_KeyboardFocusChange))
+                return;
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->translate(0.5, 0.5);
+            painter->setPen(kFocusOutline);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(option->rect.adjusted(0, 0, -1, -1), 1, 1);
+            painter->restore();
+            return;
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         if (element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox)
             return;

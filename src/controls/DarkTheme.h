@@ -16,6 +16,7 @@ inline const QColor kSelection{0, 120, 216};
 inline const QColor kFrameLight{62, 62, 62};
 inline const QColor kFrameDark{22, 22, 22};
 inline const QColor kIndicatorOutline{128, 128, 128}; // radio buttons and check boxes
+inline const QColor kFocusOutline{90, 170, 255};       // the focus frame of standard controls
 // The band along a dialog's edge, outside its panels.
 constexpr int kDialogBand = 6;
 

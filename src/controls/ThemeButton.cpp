@@ -1,5 +1,6 @@
 #include "controls/ThemeButton.h"
 
+#include "controls/DarkTheme.h"
 #include "controls/Skin.h"
 #include "controls/ThemeToolTip.h"
 
@@ -10,6 +11,36 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A focus mark is a part of a control: it wants a contrast of 3 with its face.
+constexpr double kMarkContrast = 3.0;
+
+// Contrast of two colours, from 1 (same) to 21 (black on white).
+double contrastRatio(QColor a, QColor b)
+{
+    // Relative luminance of sRGB colours, as accessibility guidelines weigh them.
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The caption's colour while it stands out from the face, else a light or
+// dark ink that does.
+QColor focusMarkColor(QColor text, QColor face)
+{
+    if (contrastRatio(text, face) >= kMarkContrast)
+        return text;
+    const QColor light = theme::kText;
+    const QColor dark = Qt::black;
+    return contrastRatio(light, face) >= contrastRatio(dark, face) ? light : dark;
+}
+
+} // namespace
 
 CThemeButton::CThemeButton(QWidget* parent, int id, const QRect& rect)
     : QPushButton(parent)
@@ -171,15 +202,8 @@ std::vector<std::pair<QRect, QRect>> CThemeButton::NineGrid(const QRect& cell, c
     return parts;
 }
 
-void CThemeButton::paintEvent(QPaintEvent*)
+void CThemeButton::paintBackground(QPainter& painter) const
 {
-    ++m_paintCount;
-    if (!isEnabled())
-        m_state = Disabled;
-    else if (m_state == Disabled)
-        m_state = Normal;
-
-    QPainter painter(this);
     const QRect client = rect();
     if (m_mode == Bitmap) {
         const int cellWidth = m_strip.width() / 4;
@@ -200,6 +224,54 @@ void CThemeButton::paintEvent(QPaintEvent*)
             painter.drawLine(l, b, r, b);
         }
     }
+}
+
+QColor CThemeButton::faceUnder(const QRect& mark) const
+{
+    // The face as painted, without the caption; where it leaves the parent
+    // showing, the parent's background.
+    QImage face(size(), QImage::Format_ARGB32_Premultiplied);
+    const QWidget* under = parentWidget() ? parentWidget() : this;
+    face.fill(under->palette().color(under->backgroundRole()));
+    {
+        QPainter p(&face);
+        paintBackground(p);
+    }
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    const auto add = [&](int x, int y) {
+        if (!face.rect().contains(x, y))
+            return;
+        const QRgb px = face.pixel(x, y);
+        r += qRed(px);
+        g += qGreen(px);
+        b += qBlue(px);
+        ++n;
+    };
+    for (int x = mark.left(); x <= mark.right(); ++x) {
+        add(x, mark.top());
+        add(x, mark.bottom());
+    }
+    for (int y = mark.top() + 1; y < mark.bottom(); ++y) {
+        add(mark.left(), y);
+        add(mark.right(), y);
+    }
+    if (n == 0)
+        return under->palette().color(under->backgroundRole());
+    return QColor(int(r / n + 0.5), int(g / n + 0.5), int(b / n + 0.5));
+}
+
+void CThemeButton::paintEvent(QPaintEvent*)
+{
+    ++m_paintCount;
+    if (!isEnabled())
+        m_state = Disabled;
+    else if (m_state == Disabled)
+        m_state = Normal;
+
+    QPainter painter(this);
+    const QRect client = rect();
+    paintBackground(painter);
 
     QRect area = client;
     if (m_state == Pressed)
@@ -235,7 +307,9 @@ void CThemeButton::paintEvent(QPaintEvent*)
             bottom = std::min(client.height() - 1, std::max(bottom, guard.bottom() + 1));
             painter.setClipRegion(QRegion(client).subtracted(guard));
         }
-        QPen pen(m_textColors[m_state]);
+        // The mark's pixels run from (left, top) to (right, bottom).
+        const QRect mark(QPoint(left, top), QPoint(right, bottom));
+        QPen pen(focusMarkColor(m_textColors[m_state], faceUnder(mark)));
         pen.setStyle(Qt::DotLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CThemeToolTip;
+class QPainter;
 
 // Notifications to the parent (message numbers kept for callers that
 // dispatch by number); nobody acts on them.
@@ -89,6 +90,9 @@ protected:
 private:
     void init();
     void redraw();
+    void paintBackground(QPainter& painter) const;
+    // The mean colour of the face (without caption) along the mark's pixels.
+    QColor faceUnder(const QRect& mark) const;
 
     QString m_caption;
     int m_fontHeight = 12;

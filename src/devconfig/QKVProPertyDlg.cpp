@@ -122,9 +122,8 @@ void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
         QString::number(m_baseUnitWindow ? m_target.slot() * 2 + 2 : 2),
     };
     for (int i = 0; i < 3; ++i) {
-        m_pages[i] = new CThemeButton(this, kPageUtility + i,
-                                      QRect(QPoint(m_dx + 31 + 102 * i, m_dy + 190),
-                                            QPoint(m_dx + 131 + 102 * i, m_dy + 211)));
+        // 100 x 21, ending where the page begins, so the page hides no row of it.
+        m_pages[i] = new CThemeButton(this, kPageUtility + i, QRect(m_dx + 31 + 102 * i, m_dy + 190, 100, 21));
         m_pages[i]->SetButtonText(captions[i]);
         m_pages[i]->setFontHeight(14);
         m_pages[i]->setBold(true);

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -165,14 +167,27 @@ CSRAutoSaveSetting::CSRAutoSaveSetting(platform::Handle owner, QWidget* parent)
         timeEditAt(k + 1, IdTimeEdit + k, IdTimeSpin + k, 180, 151 + 28 * k);
     }
 
-    m_defaultFolder = new QLineEdit(this);
+    // Read-only over several lines, so that a long folder reads whole.
+    m_defaultFolder = new QPlainTextEdit(this);
     m_defaultFolder->setObjectName(QString::number(IdDefaultFolder));
     m_defaultFolder->setReadOnly(true);
+    m_defaultFolder->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_defaultFolder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_defaultFolder->document()->setDocumentMargin(2);
     m_defaultFolder->setGeometry(210, 298, 275, 45);
     m_customFolder = new QLineEdit(this);
     m_customFolder->setObjectName(QString::number(IdCustomFolder));
     m_customFolder->setGeometry(157, 362, 250, 25);
-    m_browse = button(IdBrowse, QStringLiteral("Browse"), QRect(161 + 250, 362, 72, 24));
+    // Ordinary push buttons, as in the program's other dialogs; only OFF and
+    // ON wear the chart's pictures.
+    const auto pushButton = [this](int id, const QString& text, const QRect& r) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::number(id));
+        b->setGeometry(r);
+        b->setAutoDefault(false);
+        return b;
+    };
+    m_browse = pushButton(IdBrowse, QStringLiteral("Browse"), QRect(161 + 250, 362, 72, 24));
     connect(m_browse, &QAbstractButton::clicked, this, [this] { BrowseCustomFolder(); });
     connect(m_customFolder, &QLineEdit::editingFinished, this, [this] {
         g_autoSaveSettings.customPath = m_customFolder->text();
@@ -184,7 +199,7 @@ CSRAutoSaveSetting::CSRAutoSaveSetting(platform::Handle owner, QWidget* parent)
     m_clearAfterSaving->setGeometry(135, 398, m_clearAfterSaving->width(), 23);
     connect(m_clearAfterSaving, &QCheckBox::clicked, this,
             [](bool on) { g_autoSaveSettings.afterSaving = on ? 1 : 0; });
-    m_close = button(IdClose, QStringLiteral("Close"), QRect(410, 430, 80, 26));
+    m_close = pushButton(IdClose, QStringLiteral("Close"), QRect(410, 430, 80, 26));
     connect(m_close, &QAbstractButton::clicked, this, [this] { OnClose(); });
     m_initialised = true;
 }
@@ -221,14 +236,14 @@ void CSRAutoSaveSetting::FillControls()
         m_minutes[std::size_t(i)] = t.mid(3, 2).toInt();
         m_edits[std::size_t(i)]->setText(QString::asprintf("%02d:%02d", m_hours[std::size_t(i)], m_minutes[std::size_t(i)]));
     }
-    m_defaultFolder->setText(s.defaultFolder);
+    m_defaultFolder->setPlainText(s.defaultFolder);
     m_customFolder->setText(s.customPath);
     m_clearAfterSaving->setChecked(s.afterSaving == 1);
     if (s.autoSave == 1)
         OnOn();
     else
         OnOff();
-    m_defaultFolder->setToolTip(m_defaultFolder->text());
+    m_defaultFolder->setToolTip(m_defaultFolder->toPlainText());
     m_customFolder->setToolTip(m_customFolder->text());
 }
 
@@ -446,8 +461,8 @@ void CSRAutoSaveSetting::hideEvent(QHideEvent* event)
 
 void CSRAutoSaveSetting::onTimer(int id)
 {
-    if (id == kTimerFolder && m_defaultFolder->text() != g_autoSaveSettings.defaultFolder) {
-        m_defaultFolder->setText(g_autoSaveSettings.defaultFolder);
+    if (id == kTimerFolder && m_defaultFolder->toPlainText() != g_autoSaveSettings.defaultFolder) {
+        m_defaultFolder->setPlainText(g_autoSaveSettings.defaultFolder);
         m_defaultFolder->setToolTip(g_autoSaveSettings.defaultFolder);
     }
 }

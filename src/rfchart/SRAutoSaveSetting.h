@@ -14,6 +14,8 @@
 class CThemeButton;
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 
 class CSRAutoSaveSetting : public QDialog, public platform::MessageTarget {
@@ -88,11 +90,11 @@ private:
     std::array<QCheckBox*, kTimes> m_checks{};
     QRadioButton* m_default = nullptr;
     QRadioButton* m_custom = nullptr;
-    QLineEdit* m_defaultFolder = nullptr;
+    QPlainTextEdit* m_defaultFolder = nullptr;
     QLineEdit* m_customFolder = nullptr;
-    CThemeButton* m_browse = nullptr;
+    QPushButton* m_browse = nullptr;
     QCheckBox* m_clearAfterSaving = nullptr;
-    CThemeButton* m_close = nullptr;
+    QPushButton* m_close = nullptr;
 
     // The last reported values: only real changes are reported.
     std::uint8_t m_autoSave = 0;

@@ -1,7 +1,6 @@
 #include "rfchart/StatusEditorList.h"
 
 #include "controls/DarkTheme.h"
-#include "controls/ThemeButton.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 
@@ -9,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 
 CStatusEditorList::CStatusEditorList(QWidget* parent) : QDialog(parent)
 {
@@ -28,9 +28,10 @@ CStatusEditorList::CStatusEditorList(QWidget* parent) : QDialog(parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(IdList));
     m_list->setGeometry(20, 75, 380, 115);
+    // Ordinary push buttons, as in the program's other dialogs.
     const auto button = [this](int id, const QString& label, int x, int result) {
-        auto* b = new CThemeButton(this, id);
-        b->SetButtonText(label);
+        auto* b = new QPushButton(label, this);
+        b->setObjectName(QString::number(id));
         b->setGeometry(x, 205, 88, 24);
         connect(b, &QAbstractButton::clicked, this, [this, result] { Choose(result); });
         return b;

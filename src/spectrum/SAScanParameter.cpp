@@ -63,6 +63,9 @@ CSAScanParameter::CSAScanParameter(SpectrumParameterDatabase& database, std::vec
     // A table of choices: its rows are never selected, not even when a
     // disabled receiver box hands the focus to the next one.
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // Nor has it a current cell: the keys have nothing to do in it, and its
+    // receiver boxes take the focus themselves.
+    m_list->setFocusPolicy(Qt::NoFocus);
 
     (new QLabel(QStringLiteral("Scan Conditions"), this))->setGeometry(16, 280 + dy, 200, 16);
     m_continuous = named(new QRadioButton(QStringLiteral("Continuous scan"), this), 1843);
@@ -143,16 +146,11 @@ void CSAScanParameter::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     theme::drawDialogFace(p, rect());
-    // The list's frame: its left, right and bottom edges.
-    const QRect client = m_list->viewport()->rect();
-    const int left = m_list->x() - 1;
-    const int top = m_list->y() - 1;
-    const int right = left + client.width() + 1;
-    const int bottom = top + client.height() + 3;
+    // The list's frame, one pixel outside the whole list (its heading
+    // included), so that no edge lies under the list.
     p.setPen(Qt::black);
-    p.drawLine(left, top, left, bottom);
-    p.drawLine(right, top, right, bottom);
-    p.drawLine(left, bottom, right, bottom);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(m_list->geometry().adjusted(-1, -1, 0, 0));
 }
 
 QComboBox* CSAScanParameter::receiverBox(int row) const

@@ -3,6 +3,7 @@
 // tool bar, the panes' cells and the property window. The panes that show a
 // channel agree after a change made in any of them. Each journey saves a
 // screenshot of what it ends on.
+#include "DialogDriver.h"
 #include "EmulatedSystemFixture.h"
 #include "common/Screenshot.h"
 
@@ -220,21 +221,10 @@ protected:
         return std::string(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), 16));
     }
 
-    // The next dialog the journey drives: a `Dialog`, run modally while
-    // `steps` act in it as the operator would; `opened` tells that it came.
     template <class Dialog>
     void driveNext(std::function<void(Dialog&)> steps, bool* opened = nullptr)
     {
-        drivers.push_back([steps = std::move(steps), opened](QDialog& d) {
-            auto* dialog = dynamic_cast<Dialog*>(&d);
-            EXPECT_NE(dialog, nullptr) << "another dialog came: " << d.windowTitle().toStdString();
-            if (!dialog)
-                return 0;
-            if (opened)
-                *opened = true;
-            QTimer::singleShot(0, dialog, [steps, dialog] { steps(*dialog); });
-            return d.exec();
-        });
+        drivers.push_back(DriveDialog<Dialog>(std::move(steps), opened));
     }
 
     // The GP/CH cell's "..." button: group 01's last channel (no receiver is

@@ -1,4 +1,5 @@
 #include "controls/CustomEdit.h"
+#include "common/Contrast.h"
 #include "common/HostileFiles.h"
 #include "common/Screenshot.h"
 #include "controls/CustomMsgBox.h"
@@ -16,6 +17,9 @@
 #include "Printers.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,6 +49,41 @@ TEST(DarkTheme, PaletteStyleAndFont)
     EXPECT_EQ(QApplication::font().family(), QStringLiteral("Arial"));
     // Resolved to an installed face (the metric-compatible one where Arial is absent).
     EXPECT_FALSE(QFontInfo(QApplication::font()).family().isEmpty());
+}
+
+// Moved to with Tab, a check box and a radio button frame their label in a
+// colour that stands out from the dark face.
+TEST(DarkTheme, TheKeyboardsFocusFrameStandsOutFromTheFace)
+{
+    theme::applyDarkTheme(*qApp);
+    QWidget host;
+    host.resize(220, 120);
+    auto* first = new QPushButton(QStringLiteral("OK"), &host);
+    first->setGeometry(10, 10, 80, 26);
+    auto* check = new QCheckBox(QStringLiteral("Clear the graph"), &host);
+    check->setGeometry(10, 46, 160, 22);
+    auto* radio = new QRadioButton(QStringLiteral("Interval"), &host);
+    radio->setGeometry(10, 76, 160, 22);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{check, radio}) {
+        SCOPED_TRACE(b->text().toStdString());
+        const QRect around = b->geometry().adjusted(-2, -2, 2, 2);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        while (QApplication::focusWidget() != b && QApplication::focusWidget() != first)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(b->hasFocus());
+        const QImage tabbed = host.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+        first->setFocus();
+        const QImage away = host.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+        int strong = 0;
+        for (int y = 0; y < tabbed.height(); ++y)
+            for (int x = 0; x < tabbed.width(); ++x)
+                strong += Contrast(QColor(tabbed.pixel(x, y)), QColor(away.pixel(x, y))) >= 3 ? 1 : 0;
+        EXPECT_GE(strong, 60) << "a frame round the label";
+    }
 }
 
 TEST(Skin, PathsNormaliseSeparators)

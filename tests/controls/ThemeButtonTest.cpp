@@ -1,6 +1,7 @@
 #include "controls/ThemeButton.h"
 #include "controls/ThemeToolTip.h"
 #include "Printers.h"
+#include "common/Contrast.h"
 #include "common/FocusMark.h"
 
 #include <QApplication>
@@ -233,6 +234,63 @@ TEST(ThemeButton, TheFocusMarkLeavesTheCaptionWhole)
                     if (focused.pixel(x, y) != unfocused.pixel(x, y))
                         drawn |= QRect(x, y, 1, 1);
             EXPECT_EQ(drawn, QRect(3, 3, c.size.width() - 6, c.size.height() - 6));
+        }
+    }
+}
+
+// The focus mark stands out from the face it is drawn on: a caption colour
+// that does keeps its mark, one lost on the face gives way to a light or a
+// dark ink. Pictures without caption keep the default caption colour.
+TEST(ThemeButton, TheFocusMarkStandsOutFromItsFace)
+{
+    const auto plain = [](QRgb colour) {
+        QImage strip(120, 26, QImage::Format_RGB32);
+        strip.fill(colour);
+        return strip;
+    };
+    const struct Case {
+        const char* name;
+        QImage strip; // none: the coloured face
+        QColor text;  // invalid: the default
+        QString caption;
+        bool keepsTextColour;
+    } cases[] = {
+        {"coloured face", {}, {}, QStringLiteral("OK"), true},
+        {"dark picture", plain(qRgb(50, 50, 50)), {}, QString(), false},
+        {"light picture, light text", plain(qRgb(200, 200, 200)), QColor(213, 213, 213), QString(), false},
+        {"dark tab, light text", plain(qRgb(44, 44, 44)), QColor(181, 181, 181), QStringLiteral("1"), true},
+        {"blue picture, light text", plain(qRgb(0, 100, 180)), QColor(213, 213, 213), QStringLiteral("ON"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        CThemeButton& b = *host.button;
+        if (!c.strip.isNull()) {
+            ASSERT_TRUE(b.SetBitmapImage(c.strip));
+        }
+        if (c.text.isValid())
+            b.SetTextColors(c.text, c.text, c.text, c.text);
+        b.SetButtonText(c.caption);
+        host.parent.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host.parent));
+        b.setFocus();
+        const QImage focused = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        b.clearFocus();
+        const QImage unfocused = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int pixels = 0, faint = 0, inTextColour = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x) {
+                if (focused.pixel(x, y) == unfocused.pixel(x, y))
+                    continue;
+                ++pixels;
+                const QColor mark(focused.pixel(x, y));
+                faint += Contrast(mark, QColor(unfocused.pixel(x, y))) < 3 ? 1 : 0;
+                inTextColour += mark == b.textColor(CThemeButton::Normal) ? 1 : 0;
+            }
+        EXPECT_GT(pixels, 20) << "no focus mark";
+        EXPECT_EQ(faint, 0) << "mark pixels lost on the face";
+        if (c.keepsTextColour) {
+            EXPECT_EQ(inTextColour, pixels) << "the caption's colour kept";
         }
     }
 }

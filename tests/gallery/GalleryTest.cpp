@@ -5,6 +5,7 @@
 // the variable the same windows are opened and closed and nothing is written.
 #include "app/EmulatedSystemFixture.h"
 #include "common/DeviceListClicks.h"
+#include "common/RecordedChartFile.h"
 #include "common/Screenshot.h"
 
 #include "app/AboutDlg.h"
@@ -41,6 +42,10 @@
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "proplist/ReceiverStepDialog.h"
+#include "rfchart/MarkNameInput.h"
+#include "rfchart/SRAutoSaveSetting.h"
+#include "rfchart/SrProgressDialog.h"
+#include "rfchart/StatusEditorList.h"
 #include "rfchart/StatusRecoderFrame.h"
 #include "spectrum/AnalyzerTraceLists.h"
 #include "spectrum/SAScanParameter.h"
@@ -53,6 +58,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -61,6 +67,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -782,4 +789,86 @@ TEST_F(GalleryTest, ReceiverLimitReachedWhileGoingOnline)
     };
     QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kOnline), Qt::LeftButton);
     EXPECT_TRUE(pictured);
+}
+
+// Where the focus is and what a band table shows, online: the device list
+// with its "+" button reached by Tab, and the scan parameters after a click
+// on a band's name.
+TEST_F(GalleryTest, FocusedAddButtonAndAClickedBand)
+{
+    scene = QStringLiteral("readable");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    ASSERT_NE(list, nullptr);
+    QTreeWidget* remotes = list->remoteUnitTree();
+    QTest::mouseClick(remotes->viewport(), Qt::LeftButton, {}, QPoint(20, remotes->viewport()->height() - 5));
+    QTest::keyClick(remotes, Qt::Key_Tab);
+    EXPECT_TRUE(list->button(CTreeDeviceForm::kAdd)->hasFocus());
+    settle();
+    saveScreenshot(*list, QStringLiteral("readable-device-list-add-button-focused"));
+
+    frame->panes().ShowPane(pane::SpectrumAnalyzer);
+    auto* analyzer = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
+    ASSERT_NE(analyzer, nullptr);
+    press(analyzer, 1852); // Scan parameter...
+    CSAScanParameter& dialog = analyzer->scanParameterDialog();
+    auto* bands = dialog.findChild<QTableWidget*>(QStringLiteral("1832"));
+    ASSERT_NE(bands, nullptr);
+    ASSERT_GT(bands->rowCount(), 1);
+    QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, bands->visualRect(bands->model()->index(1, 0)).center());
+    settle();
+    saveScreenshot(dialog, QStringLiteral("readable-scan-parameter-after-a-click-on-a-band"));
+    expectEdgesPainted(dialog, QStringLiteral("readable-scan-parameter-after-a-click-on-a-band"));
+    dialog.hide();
+}
+
+// The RF chart's dialogs with ordinary buttons: the live chart's auto-save
+// settings, and the file viewer's question before an edited file is closed.
+TEST_F(GalleryTest, RfChartAutoSaveSettingsAndEditedFiles)
+{
+    scene = QStringLiteral("rfchart-dialogs");
+    startProgram();
+    frame->resize(kLargeFrame);
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
+    settle(150);
+    QWidget* live = frame->paneWindow(pane::ZuRadavOrevize);
+    press(live, CStatusRecoderFrame::IdSaveSettings);
+    auto* settings = live->findChild<CSRAutoSaveSetting*>();
+    ASSERT_NE(settings, nullptr);
+    settle();
+    saveScreenshot(*settings, QStringLiteral("rfchart-dialogs-auto-save-settings"));
+    expectEdgesPainted(*settings, QStringLiteral("rfchart-dialogs-auto-save-settings"));
+    press(settings, CSRAutoSaveSetting::IdClose);
+
+    // A chart file as the live chart saves it, opened and marked.
+    const QString file = dir.filePath(QStringLiteral("1_STAGE-L[CH-1]_510.125MHz_VOCAL_120000.srd2"));
+    ASSERT_TRUE(WriteRecordedChartFile(*frame->devices().GetDataManager(), file));
+    bool asked = false;
+    answer = [&](QDialog& d) {
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            emit files->filesSelected({file});
+            return int(QDialog::Accepted);
+        }
+        if (dynamic_cast<SrProgressDialog*>(&d))
+            return d.exec();
+        if (auto* name = dynamic_cast<CMarkNameInput*>(&d)) {
+            name->edit()->setText(QStringLiteral("Scene 2"));
+            name->accept();
+            return name->result();
+        }
+        asked = asked || dynamic_cast<CStatusEditorList*>(&d) != nullptr;
+        return picture(d); // pictured, then Cancel: the file stays open
+    };
+    frame->panes().ShowPane(pane::ReDodevEduvadad);
+    settle(150);
+    QWidget* files = frame->paneWindow(pane::ReDodevEduvadad);
+    press(files, CStatusRecoderFrame::IdOpen);
+    press(files, CStatusRecoderFrame::IdMarkAll);
+    press(files, CStatusRecoderFrame::IdClose);
+    EXPECT_TRUE(asked) << "the edited-files question";
 }
