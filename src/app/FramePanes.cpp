@@ -269,8 +269,8 @@ void FramePanes::updateClientArea()
     if (!show) {
         m_dockRoom.clear();
         for (int id : pane::kCreationOrder)
-            if (const DockPane* d = dock(id); d && id != pane::ToolBar && d->isVisible() && !d->isFloating())
-                m_dockRoom[id] = {m_frame.dockWidgetArea(const_cast<DockPane*>(d)), d->size()};
+            if (DockPane* d = dock(id); d && id != pane::ToolBar && d->isVisible() && !d->isFloating())
+                m_dockRoom[id] = {m_frame.dockWidgetArea(d), d->size()};
     }
     view->setVisible(show);
     if (!show)
@@ -281,7 +281,7 @@ void FramePanes::updateClientArea()
         DockPane* d = dock(id);
         if (!d || !d->isVisible() || d->isFloating() || m_frame.dockWidgetArea(d) != room.area)
             continue;
-        if (room.area == Qt::BottomDockWidgetArea) {
+        if (room.area & (Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea)) {
             down << d;
             heights << room.size.height();
         } else {
@@ -526,10 +526,11 @@ bool FramePanes::LoadDockingLayout(bool backup)
         state = readLayout(layoutPath(kDefaultLayout), found);
         // Without a default layout file the default is the arrangement the
         // panes were created in; a start has them so already.
-        if (!found && !defaultRequested)
-            return false;
-        if (!found)
+        if (!found) {
+            if (!defaultRequested)
+                return false;
             state = m_createdState;
+        }
     }
 
     bool restored = false;

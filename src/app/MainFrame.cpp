@@ -460,16 +460,17 @@ void CMainFrame::mouseReleaseEvent(QMouseEvent* event)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    // A press on the maximised floating simple status viewer starts our own drag
-    // instead of the docking framework's.
-    if (watched == dock(pane::SimpleStatusViewer) && event->type() == QEvent::MouseButtonPress) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton && m_panes.BeginSimpleStatusViewDrag(me->globalPosition().toPoint()))
-            return true;
+    if (watched == dock(pane::SimpleStatusViewer)) {
+        // A press on the maximised floating simple status viewer starts our own drag
+        // instead of the docking framework's.
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton && m_panes.BeginSimpleStatusViewDrag(me->globalPosition().toPoint()))
+                return true;
+        }
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            m_panes.FollowSimpleViewPlace();
     }
-    if (watched == dock(pane::SimpleStatusViewer)
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        m_panes.FollowSimpleViewPlace();
     return QMainWindow::eventFilter(watched, event);
 }
 

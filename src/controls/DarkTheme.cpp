@@ -9,6 +9,7 @@
 #include <QStyleOptionHeader>
 #include <QStyleFactory>
 #include <algorithm>
+#include <cmath>
 
 namespace theme {
 namespace {
@@ -164,6 +165,17 @@ void drawDialogFace(QPainter& p, const QRect& client)
     // Inclusive edges: the frame's right and bottom lines stay outside the panel.
     drawFrame3d(p, client.adjusted(6, 6, -6, -6));
     p.fillRect(client.adjusted(7, 7, -7, -7), kBackground);
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    // Relative luminance of sRGB colours, as the guidelines weigh them.
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace theme

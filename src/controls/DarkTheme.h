@@ -32,4 +32,9 @@ void fillDialogClient(QPainter& painter, const QRect& client);
 // 6 pixels inside the edge and the panel 7 pixels inside it.
 void drawDialogFace(QPainter& painter, const QRect& client);
 
+// How well one colour reads on another, as accessibility guidelines measure
+// it: 1 for the same colour up to 21 for black on white. Text wants 4.5, the
+// parts of a control (a focus mark, a frame) 3.
+double contrastRatio(const QColor& a, const QColor& b);
+
 } // namespace theme

@@ -17,27 +17,15 @@ namespace {
 // A focus mark is a part of a control: it wants a contrast of 3 with its face.
 constexpr double kMarkContrast = 3.0;
 
-// Contrast of two colours, from 1 (same) to 21 (black on white).
-double contrastRatio(QColor a, QColor b)
-{
-    // Relative luminance of sRGB colours, as accessibility guidelines weigh them.
-    const auto luminance = [](QColor c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The caption's colour while it stands out from the face, else a light or
 // dark ink that does.
 QColor focusMarkColor(QColor text, QColor face)
 {
-    if (contrastRatio(text, face) >= kMarkContrast)
+    if (theme::contrastRatio(text, face) >= kMarkContrast)
         return text;
     const QColor light = theme::kText;
     const QColor dark = Qt::black;
-    return contrastRatio(light, face) >= contrastRatio(dark, face) ? light : dark;
+    return theme::contrastRatio(light, face) >= theme::contrastRatio(dark, face) ? light : dark;
 }
 
 } // namespace

@@ -44,50 +44,6 @@ namespace {
 using linktest::net;
 using linktest::waitFor;
 
-// The pixels a focus mark changed, against the face they were drawn on.
-struct MarkOnFace {
-    int pixels = 0;
-    int faint = 0;        // of them, too close to the face to be seen
-    double weakest = 21;  // the lowest contrast of a mark pixel with its face
-};
-
-MarkOnFace markOnFace(const QImage& focusedPicture, const QImage& unfocusedPicture)
-{
-    const QImage focused = focusedPicture.convertToFormat(QImage::Format_RGB32);
-    const QImage unfocused = unfocusedPicture.convertToFormat(QImage::Format_RGB32);
-    MarkOnFace m;
-    for (int y = 0; y < focused.height(); ++y)
-        for (int x = 0; x < focused.width(); ++x) {
-            if (focused.pixel(x, y) == unfocused.pixel(x, y))
-                continue;
-            ++m.pixels;
-            const double k = Contrast(QColor(focused.pixel(x, y)), QColor(unfocused.pixel(x, y)));
-            m.weakest = std::min(m.weakest, k);
-            m.faint += k < 3 ? 1 : 0;
-        }
-    return m;
-}
-
-// Where the focused picture differs from the unfocused one.
-QRect changedArea(const QImage& focused, const QImage& unfocused, QImage* mask = nullptr)
-{
-    const QImage f = focused.convertToFormat(QImage::Format_RGB32);
-    const QImage u = unfocused.convertToFormat(QImage::Format_RGB32);
-    QRect area;
-    if (mask) {
-        *mask = QImage(f.size(), QImage::Format_Mono);
-        mask->fill(0);
-    }
-    for (int y = 0; y < f.height(); ++y)
-        for (int x = 0; x < f.width(); ++x)
-            if (f.pixel(x, y) != u.pixel(x, y)) {
-                area |= QRect(x, y, 1, 1);
-                if (mask)
-                    mask->setPixel(x, y, 1);
-            }
-    return area;
-}
-
 // A whole dotted edge: no gap between its dots (nor at its ends) longer
 // than the pen's own spaces.
 bool wholeEdge(const QImage& mask, QPoint from, QPoint step, int length)
@@ -184,7 +140,7 @@ TEST_F(ReadableControlsJourney, TabShowsTheFocusOnTheDeviceListsPictureButtons)
         ASSERT_NE(QApplication::focusWidget(), b);
         const QImage unfocused = b->grab().toImage();
 
-        const MarkOnFace mark = markOnFace(focused, unfocused);
+        const MarkOnFace mark = CompareMarkWithFace(focused, unfocused);
         EXPECT_GE(mark.pixels, (b->width() + b->height()) / 2) << "a mark round the picture";
         EXPECT_EQ(mark.faint, 0) << "the weakest mark pixel's contrast with its face is " << mark.weakest;
     }
@@ -221,16 +177,16 @@ TEST_F(ReadableControlsJourney, EachPageTabShowsItsWholeFocusMark)
             const QImage blank = seen();
             tab->SetButtonText(caption);
 
-            QImage mask;
-            const QRect m = changedArea(focused, unfocused, &mask);
+            const MarkOnFace onFace = CompareMarkWithFace(focused, unfocused);
+            const QRect m = onFace.area;
             ASSERT_FALSE(m.isEmpty()) << "no focus mark";
-            EXPECT_TRUE(wholeEdge(mask, m.topLeft(), {1, 0}, m.width())) << "top edge";
-            EXPECT_TRUE(wholeEdge(mask, m.bottomLeft(), {1, 0}, m.width())) << "bottom edge";
-            EXPECT_TRUE(wholeEdge(mask, m.topLeft(), {0, 1}, m.height())) << "left edge";
-            EXPECT_TRUE(wholeEdge(mask, m.topRight(), {0, 1}, m.height())) << "right edge";
+            EXPECT_TRUE(wholeEdge(onFace.mask, m.topLeft(), {1, 0}, m.width())) << "top edge";
+            EXPECT_TRUE(wholeEdge(onFace.mask, m.bottomLeft(), {1, 0}, m.width())) << "bottom edge";
+            EXPECT_TRUE(wholeEdge(onFace.mask, m.topLeft(), {0, 1}, m.height())) << "left edge";
+            EXPECT_TRUE(wholeEdge(onFace.mask, m.topRight(), {0, 1}, m.height())) << "right edge";
             const FocusMark mark = CompareFocusMark(focused, unfocused, blank);
             EXPECT_EQ(mark.nearCaption, 0) << "mark pixels on or beside the caption";
-            EXPECT_EQ(markOnFace(focused, unfocused).faint, 0);
+            EXPECT_EQ(onFace.faint, 0);
         }
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("1803")), Qt::LeftButton);
     }, &opened));
@@ -310,7 +266,7 @@ TEST_F(ReadableControlsJourney, TabShowsTheFocusOnTheDialogsRadioButtonsAndCheck
             saveScreenshot(*dialog, QStringLiteral("journey-rf-chart-auto-save-check-box-focused"));
         QTest::keyClick(b, Qt::Key_Tab);
         ASSERT_NE(QApplication::focusWidget(), b);
-        const MarkOnFace mark = markOnFace(focused, dialog->grab(around).toImage());
+        const MarkOnFace mark = CompareMarkWithFace(focused, dialog->grab(around).toImage());
         EXPECT_GE(mark.pixels - mark.faint, 60) << "a frame round the label that stands out";
     }
     QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(CSRAutoSaveSetting::IdClose)), Qt::LeftButton);
@@ -409,7 +365,7 @@ TEST_F(ReadableControlsJourney, TheBandTableIsFramedWholeAndShowsNoCurrentCell)
         QTest::keyClick(QApplication::focusWidget(), key);
     const QImage after = names();
     saveScreenshot(dialog, QStringLiteral("journey-scan-parameter-after-a-click-on-a-band"));
-    const QRect changed = changedArea(before, after);
+    const QRect changed = CompareMarkWithFace(before, after).area;
     EXPECT_TRUE(changed.isEmpty()) << "a mark in the band names at " << changed.x() << "," << changed.y() << ", "
                                    << changed.width() << " x " << changed.height();
     EXPECT_TRUE(bands->selectionModel()->selectedIndexes().isEmpty());

@@ -1,5 +1,5 @@
 #include "controls/CustomEdit.h"
-#include "common/Contrast.h"
+#include "common/FocusMark.h"
 #include "common/HostileFiles.h"
 #include "common/Screenshot.h"
 #include "controls/CustomMsgBox.h"
@@ -75,14 +75,10 @@ TEST(DarkTheme, TheKeyboardsFocusFrameStandsOutFromTheFace)
         while (QApplication::focusWidget() != b && QApplication::focusWidget() != first)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(b->hasFocus());
-        const QImage tabbed = host.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage tabbed = host.grab(around).toImage();
         first->setFocus();
-        const QImage away = host.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
-        int strong = 0;
-        for (int y = 0; y < tabbed.height(); ++y)
-            for (int x = 0; x < tabbed.width(); ++x)
-                strong += Contrast(QColor(tabbed.pixel(x, y)), QColor(away.pixel(x, y))) >= 3 ? 1 : 0;
-        EXPECT_GE(strong, 60) << "a frame round the label";
+        const MarkOnFace mark = CompareMarkWithFace(tabbed, host.grab(around).toImage());
+        EXPECT_GE(mark.pixels - mark.faint, 60) << "a frame round the label";
     }
 }
 

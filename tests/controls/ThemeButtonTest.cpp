@@ -1,7 +1,6 @@
 #include "controls/ThemeButton.h"
 #include "controls/ThemeToolTip.h"
 #include "Printers.h"
-#include "common/Contrast.h"
 #include "common/FocusMark.h"
 
 #include <QApplication>
@@ -277,20 +276,11 @@ TEST(ThemeButton, TheFocusMarkStandsOutFromItsFace)
         const QImage focused = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
         b.clearFocus();
         const QImage unfocused = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int pixels = 0, faint = 0, inTextColour = 0;
-        for (int y = 0; y < focused.height(); ++y)
-            for (int x = 0; x < focused.width(); ++x) {
-                if (focused.pixel(x, y) == unfocused.pixel(x, y))
-                    continue;
-                ++pixels;
-                const QColor mark(focused.pixel(x, y));
-                faint += Contrast(mark, QColor(unfocused.pixel(x, y))) < 3 ? 1 : 0;
-                inTextColour += mark == b.textColor(CThemeButton::Normal) ? 1 : 0;
-            }
-        EXPECT_GT(pixels, 20) << "no focus mark";
-        EXPECT_EQ(faint, 0) << "mark pixels lost on the face";
+        const MarkOnFace mark = CompareMarkWithFace(focused, unfocused, b.textColor(CThemeButton::Normal));
+        EXPECT_GT(mark.pixels, 20) << "no focus mark";
+        EXPECT_EQ(mark.faint, 0) << "mark pixels lost on the face";
         if (c.keepsTextColour) {
-            EXPECT_EQ(inTextColour, pixels) << "the caption's colour kept";
+            EXPECT_EQ(mark.inInk, mark.pixels) << "the caption's colour kept";
         }
     }
 }

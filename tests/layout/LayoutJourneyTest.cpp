@@ -81,7 +81,7 @@ protected:
     {
         std::map<int, PanePlace> out;
         for (int id : kPanes) {
-            const DockPane& d = dock(id);
+            DockPane& d = dock(id);
             PanePlace& p = out[id];
             p.open = !d.isHidden();
             p.floating = d.isFloating();
@@ -89,8 +89,8 @@ protected:
                 p.floatingRect = d.geometry();
                 continue;
             }
-            p.area = frame->dockWidgetArea(const_cast<DockPane*>(&d));
-            for (const QDockWidget* mate : frame->tabifiedDockWidgets(const_cast<DockPane*>(&d)))
+            p.area = frame->dockWidgetArea(&d);
+            for (const QDockWidget* mate : frame->tabifiedDockWidgets(&d))
                 p.tabMates.insert(mate->objectName().toInt());
         }
         return out;
@@ -318,7 +318,7 @@ TEST_F(LayoutJourney, AClosedSimpleViewerStaysClosed)
     exitAndStart();
     expectArrangement(closed, "after a quit and a start");
     // View > Simple Status Viewer opens it where it was.
-    menu(39072);
+    menu(39072); // View > Simple Status Viewer
     EXPECT_TRUE(dock(pane::SimpleStatusViewer).isVisible());
     EXPECT_EQ(frame->dockWidgetArea(&dock(pane::SimpleStatusViewer)), Qt::BottomDockWidgetArea);
 }
