@@ -28,9 +28,16 @@ void CChildView::destroyStatusViewer()
     m_form = nullptr;
 }
 
+QSize CChildView::minimumSizeHint() const
+{
+    const QSize rows(120, 100);
+    return m_main ? rows.expandedTo(m_main->minimumSize()) : rows;
+}
+
 void CChildView::setMainDisplayWindow(QWidget* window)
 {
     m_main = window;
+    updateGeometry();
     if (m_main) {
         m_main->setParent(this);
         m_main->setGeometry(rect());

@@ -19,8 +19,9 @@ public:
     void setMainDisplayWindow(QWidget* window);
     QWidget* mainDisplayWindow() const { return m_main; }
     // The docks never take the whole client area: the page tabs and a row
-    // or two of the status viewer keep their room.
-    QSize minimumSizeHint() const override { return {120, 100}; }
+    // or two of the status viewer keep their room, and the simple main
+    // display all its controls.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,5 @@
 #include "app/DezodazizevedarApp.h"
 
-#include "platform/ScreenFit.h"
 #include "app/AboutDlg.h"
 #include "config/Config.h"
 #include "app/MainFrame.h"
@@ -113,7 +112,9 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
     const auto placement = stored ? WindowPlacement::fromBytes(*stored) : std::nullopt;
     m_frame = m_frameFactory();
     if (m_frame && placement)
-        m_frame->PlaceAt(platform::fitOnScreen(placement->normal));
+        m_frame->placement().PlaceAt(placement->normal);
+    else if (m_frame)
+        m_frame->placement().PlaceCreated();
     if (!m_frame || !m_frame->Create()) {
         m_frame.reset();
         m_result = StartResult::Failed;
@@ -127,7 +128,6 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
     }
 
     if (placement) {
-        m_frame->PlaceAt(platform::fitOnScreen(placement->normal));
         if (placement->showCmd == WindowPlacement::kShowMaximized)
             m_frame->showMaximized();
         else

@@ -141,7 +141,15 @@ bool FramePaneServices::GetPaneRect(int paneId, QRect& rect) const
     const DockPane* d = m_frame.dock(paneId);
     if (!d || !m_frame.panes().IsPaneOpen(paneId))
         return false;
-    rect = d->screenRect(); // the rectangle MoveSimpleStatusViewPane takes back
+    if (paneId == pane::SimpleStatusViewer) {
+        // Its floating place has one rule, wherever it is taken.
+        const auto floating = m_frame.panes().SimpleViewFloatingRect();
+        if (!floating)
+            return false;
+        rect = *floating;
+        return true;
+    }
+    rect = d->screenRect();
     return true;
 }
 
@@ -150,7 +158,8 @@ void FramePaneServices::MoveSimpleStatusViewPane(int left, int top, int right, i
     DockPane* d = m_frame.dock(pane::SimpleStatusViewer);
     if (!d || !m_frame.paneWindow(pane::SimpleStatusViewer))
         return;
-    d->setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    // Right and bottom are exclusive; a place on a monitor that is gone comes onto one.
+    m_frame.panes().PlaceFloatingPane(*d, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
     d->update();
 }
 
@@ -159,11 +168,7 @@ void FramePaneServices::FitSimpleStatusViewToMonitor() const
     DockPane* d = m_frame.dock(pane::SimpleStatusViewer);
     if (!d || !m_frame.paneWindow(pane::SimpleStatusViewer))
         return;
-    QScreen* s = QGuiApplication::screenAt(d->geometry().center());
-    if (!s)
-        s = m_frame.screen();
-    if (s)
-        d->setGeometry(s->geometry());
+    d->setGeometry(m_frame.panes().SimpleViewMonitor());
 }
 
 void FramePaneServices::GroupTimeReset(const QString& label) const

@@ -18,6 +18,7 @@
 #include "controls/PaneMessages.h"
 #include "controls/SaveFailure.h"
 #include "platform/CheckedOpen.h"
+#include "platform/ScreenFit.h"
 #include "platform/SaveFile.h"
 #include "platform/Xml.h"
 #include "proplist/PropertyListMessages.h"
@@ -184,6 +185,8 @@ void FramePanes::ensurePaneWindow(int paneId)
         r->SetMode(paneId == pane::ZuRadavOrevize ? 1 : 0);
     w->setMinimumSize(infoOf(paneId)->minimum);
     s->window = w;
+    if (m_mainDisplayWindow && paneId != pane::SimpleStatusViewer)
+        setSidePaneMinimums();
     if (paneId == pane::SimpleStatusViewer && m_mainDisplayWindow) {
         // It is the main display: it lives in the client area.
         m_mainDisplayWindow = w;
@@ -320,15 +323,40 @@ void FramePanes::OnPaneClosed(int paneId)
         OnViewStatusViewer();
 }
 
+void FramePanes::setSidePaneMinimums()
+{
+    // The simple main display's controls need its whole minimum width; beside
+    // it the panes at the sides give way down to the Device List's width,
+    // their grids and trees scrolling, so a frame of the default width holds
+    // it with a pane at either side.
+    for (int id : pane::kCreationOrder) {
+        QWidget* w = id == pane::ToolBar || id == pane::SimpleStatusViewer ? nullptr : paneWindow(id);
+        if (!w)
+            continue;
+        QSize minimum = infoOf(id)->minimum;
+        if (m_mainDisplayWindow && !dock(id)->isFloating())
+            minimum.setWidth(std::min(minimum.width(), infoOf(pane::DeviceList)->created.width()));
+        w->setMinimumSize(minimum);
+    }
+}
+
 void FramePanes::OnPaneFloatingChanged(int paneId, bool floating)
 {
     m_frame.paneServices().closeInPlaceEditor();
-    if (!floating)
+    if (!floating && m_mainDisplayWindow)
+        setSidePaneMinimums();
+    else if (!floating)
         if (QWidget* w = paneWindow(paneId))
             w->setMinimumSize(infoOf(paneId)->minimum);
     if (paneId == pane::SimpleStatusViewer) {
-        if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
+        SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
+        if (ssv)
             ssv->ShowTitleDialog(floating);
+        // Floated again after it was docked while maximized: Qt would float
+        // it over its monitor, where it last floated.
+        if (floating && ssv && std::exchange(m_ssvFloatAtStored, false))
+            if (DockPane* d = dock(paneId))
+                PlaceFloatingPane(*d, ssv->StoredRect());
         FollowSimpleViewPlace();
     }
 }
@@ -396,12 +424,8 @@ void FramePanes::OnDefaultSizeAndLayout()
         SetMainDisplay(0, false);
     RequestDefaultLayout();
     LoadDockingLayout(false);
-    // The whole window, its frame and title bar included, on the screen.
-    const QRect screenRect = m_frame.screen() ? m_frame.screen()->geometry() : QRect(0, 0, 1024, 768);
-    const QSize size(std::min(screenRect.width(), 1024), std::min(screenRect.height(), 768));
-    const QMargins margins = m_frame.WindowFrameMargins();
-    m_frame.ApplyMinimumTrackSize();
-    m_frame.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screenRect).marginsRemoved(margins));
+    // The whole window, its frame and title bar included, in the work area.
+    m_frame.placement().PlaceDefault(QSize(1024, 768));
     m_frame.show();
     g_mainDisplay = 0;
     if (m_toolBar)
@@ -424,10 +448,44 @@ void FramePanes::ShowFloatingPanesAgain()
 
 void FramePanes::storeSimpleViewRect(SimpleStatusViewPane& ssv) const
 {
-    // A docked, closed or hidden pane has no floating place: the last one stays.
+    if (const auto rect = SimpleViewFloatingRect())
+        ssv.StoreRect(*rect);
+}
+
+std::optional<QRect> FramePanes::SimpleViewFloatingRect() const
+{
+    // A docked pane has no floating place and a maximized one covers its
+    // monitor: the last place stays. A closed one keeps the place it had.
     const DockPane* d = dock(pane::SimpleStatusViewer);
-    if (d && d->isFloating() && !d->isHidden() && !m_mainDisplayWindow)
-        ssv.StoreRect(d->screenRect());
+    const SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
+    if (!d || !d->isFloating() || m_mainDisplayWindow || (ssv && ssv->IsMaximizedState()))
+        return std::nullopt;
+    return d->geometry();
+}
+
+QRect FramePanes::SimpleViewMonitor() const
+{
+    const DockPane* d = dock(pane::SimpleStatusViewer);
+    return platform::workAreaOf(d && d->isFloating() ? d->frameGeometry() : m_frame.frameGeometry());
+}
+
+void FramePanes::PlaceSimpleViewAtStart()
+{
+    SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    if (!ssv || !d)
+        return;
+    // The keys hold where it floated, before a maximize too; without them,
+    // where the layout left it.
+    ssv->StoreRect(d->screenRect());
+    ssv->LoadStoredRect();
+    // Only a floating pane is maximized.
+    const bool maximized = g_ssvMaximize == 1 && d->isFloating();
+    if (maximized)
+        d->setGeometry(SimpleViewMonitor());
+    else if (d->isFloating())
+        PlaceFloatingPane(*d, ssv->StoredRect());
+    ssv->SetMaximizedState(maximized);
 }
 
 void FramePanes::StoreSimpleViewSettings()
@@ -436,8 +494,7 @@ void FramePanes::StoreSimpleViewSettings()
     SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
     if (!ssv || g_mainDisplay == 1)
         return;
-    if (!ssv->IsMaximizedState())
-        storeSimpleViewRect(*ssv);
+    storeSimpleViewRect(*ssv);
     ssv->SaveWindowSettings();
 }
 
@@ -449,11 +506,34 @@ void FramePanes::FollowSimpleViewPlace()
     SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
     if (!d || !ssv || !ssv->IsMaximizedState() || d->isHidden() || m_mainDisplayWindow)
         return;
-    const QScreen* s = QGuiApplication::screenAt(d->geometry().center());
-    if (!s)
-        s = m_frame.screen();
-    if (!d->isFloating() || (s && !d->frameGeometry().contains(s->geometry())))
+    if (!d->isFloating()) {
         ssv->SetMaximizedState(false);
+        m_ssvFloatAtStored = true;
+    } else if (!d->frameGeometry().contains(SimpleViewMonitor())) {
+        ssv->SetMaximizedState(false);
+    }
+}
+
+void FramePanes::fitFloatingPanes()
+{
+    for (int id : pane::kCreationOrder)
+        if (DockPane* d = dock(id); d && d->isFloating()) {
+            QRect place = d->geometry();
+            if (place.isEmpty())
+                place.setSize(d->sizeHint());
+            PlaceFloatingPane(*d, place);
+        }
+}
+
+void FramePanes::PlaceFloatingPane(DockPane& d, const QRect& place) const
+{
+    // The whole pane, its window frame included, on a monitor: the frame is
+    // known once the pane has a window of its own.
+    if (d.isWindow())
+        d.winId();
+    const QWindow* window = d.windowHandle();
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    d.setGeometry(platform::fitOnScreen(place.marginsAdded(frame)).marginsRemoved(frame));
 }
 
 bool FramePanes::OnViewCommand(int id)
@@ -539,6 +619,7 @@ bool FramePanes::LoadDockingLayout(bool backup)
         restored = guard.Recorded() && RestoreDockingState(m_frame, *state);
     }
     if (restored) {
+        fitFloatingPanes();
         // The tool bar stays at the top whatever the file says.
         if (DockPane* bar = dock(pane::ToolBar)) {
             bar->setFloating(false);
@@ -560,6 +641,12 @@ bool FramePanes::LoadDockingLayout(bool backup)
 
 bool FramePanes::SaveDockingLayout(bool backup)
 {
+    // A quit while the status viewer is hidden: the next start shows it, with
+    // the room it had rather than what the docks took meanwhile.
+    if (!backup && !PaneVisibleFlag(pane::StatusViewer) && !m_mainDisplayWindow) {
+        setVisibleFlag(pane::StatusViewer, true);
+        updateClientArea();
+    }
     QString error;
     if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), DockingLayoutFile(m_frame.saveState(kDockingStateVersion)), &error)) {
         ShowSaveFailure(error);
@@ -600,6 +687,7 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
             d->setWidget(nullptr);
             d->hide();
             m_mainDisplayWindow = w;
+            setSidePaneMinimums();
             m_frame.GetChildView()->setMainDisplayWindow(w);
             setVisibleFlag(pane::SimpleStatusViewer, false);
             updateClientArea();
@@ -610,6 +698,7 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
     } else {
         if (m_mainDisplayWindow) {
             m_mainDisplayWindow = nullptr;
+            setSidePaneMinimums();
             m_frame.GetChildView()->setMainDisplayWindow(nullptr);
             d->setWidget(w);
             // The backup layout brings the pane back open or closed, as it was.
@@ -656,11 +745,8 @@ void FramePanes::onMouseMove(QMouseEvent* event)
         return;
     m_ssvDragging = false;
     m_frame.releaseMouse();
-    QScreen* s = QGuiApplication::screenAt(d->geometry().center());
-    if (!s)
-        s = m_frame.screen();
     ssv->LoadStoredRect();
-    const QRect target = SimpleStatusViewDragRect(ssv->StoredRect(), s->geometry(), now);
+    const QRect target = SimpleStatusViewDragRect(ssv->StoredRect(), SimpleViewMonitor(), now);
     d->setGeometry(target);
     ssv->SetMaximizedState(false);
     if (QWindow* window = d->windowHandle())

@@ -68,6 +68,16 @@ public:
     void StoreSimpleViewSettings();
     // The simple status viewer's pane was moved or sized.
     void FollowSimpleViewPlace();
+    // At a start: the simple status viewer where the keys left it, or maximized.
+    void PlaceSimpleViewAtStart();
+    // Where the simple status viewer's pane floats, shown or closed; nothing
+    // while it is docked, maximized or the main display.
+    std::optional<QRect> SimpleViewFloatingRect() const;
+    // The work area of the monitor the simple status viewer's pane is on,
+    // which a maximized pane covers.
+    QRect SimpleViewMonitor() const;
+    // A floating pane at `place`, made whole on a monitor's work area.
+    void PlaceFloatingPane(DockPane& d, const QRect& place) const;
     // Shows the floating panes once more, over the frame shown after them.
     void ShowFloatingPanesAgain();
 
@@ -84,6 +94,10 @@ private:
     void updateClientArea();
     bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
     void storeSimpleViewRect(SimpleStatusViewPane& ssv) const;
+    // The panes' minimum sizes, smaller beside the simple main display.
+    void setSidePaneMinimums();
+    // Floating panes of a layout made where the screens were others.
+    void fitFloatingPanes();
     QString layoutPath(const char* name) const;
     // The state of a layout file; `found` false when the file cannot be
     // opened or holds the state whose restore once failed.
@@ -114,5 +128,7 @@ private:
     bool m_simpleViewOpenInDetail = true; // the simple status viewer's pane, before the simple main display
     QWidget* m_mainDisplayWindow = nullptr; // the simple status viewer while it is the main display
     bool m_ssvDragging = false;
+    // Docked while maximized: floated again, it goes back where it was before the maximize.
+    bool m_ssvFloatAtStored = false;
     QPoint m_ssvDragStart;
 };

@@ -72,29 +72,6 @@
 
 namespace {
 
-// "(x,y)" of the simple status viewer's stored corners.
-bool parsePoint(const QString& text, QPoint& out)
-{
-    const QString t = text.trimmed();
-    if (!t.startsWith(QLatin1Char('(')) || !t.endsWith(QLatin1Char(')')))
-        return false;
-    const QStringList parts = t.mid(1, t.size() - 2).split(QLatin1Char(','));
-    if (parts.size() != 2)
-        return false;
-    bool okX = false, okY = false;
-    const int x = parts[0].trimmed().toInt(&okX);
-    const int y = parts[1].trimmed().toInt(&okY);
-    if (!okX || !okY)
-        return false;
-    out = QPoint(x, y);
-    return true;
-}
-
-constexpr int kInitialWidth = 1032;
-constexpr int kInitialHeight = 768;
-constexpr int kMinWidth = 1024;
-constexpr int kMinHeight = 580;
-
 } // namespace
 
 ChannelPlanTree* CMainFrame::GetChannelPlan() const
@@ -129,8 +106,8 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_programVersion[3] = std::uint8_t(g_buildStamp.day);
 
     setObjectName(QStringLiteral("XTPMainFrame"));
-    resize(kInitialWidth, kInitialHeight);
-    setMinimumSize(kMinWidth, kMinHeight);
+    resize(FramePlacement::kInitialSize);
+    setMinimumSize(FramePlacement::kMinimumTrackSize);
     setMouseTracking(false);
 }
 
@@ -184,26 +161,7 @@ bool CMainFrame::Create()
     GetToolBar()->ApplyMainDisplay();
     m_panes.LoadDockingLayout(false);
 
-    if (SimpleStatusViewPane* ssv = m_paneServices.SimpleStatusView()) {
-        DockPane* d = dock(pane::SimpleStatusViewer);
-        // The stored rectangle is where the pane floated before it was
-        // maximized too: the pane's own is then its monitor.
-        QPoint start, end;
-        QRect stored = d->screenRect();
-        if (parsePoint(g_ssvStartPoint, start) && parsePoint(g_ssvEndPoint, end) && end.x() > start.x()
-            && end.y() > start.y())
-            stored = platform::fitOnScreen(QRect(start, end - QPoint(1, 1))); // right and bottom are exclusive
-        ssv->StoreRect(stored);
-        // Only a floating pane is maximized.
-        const bool maximized = g_ssvMaximize == 1 && d->isFloating();
-        if (maximized) {
-            if (QScreen* s = QGuiApplication::screenAt(d->geometry().center()))
-                d->setGeometry(s->geometry());
-        } else if (d->isFloating()) {
-            d->setGeometry(stored);
-        }
-        ssv->SetMaximizedState(maximized);
-    }
+    m_panes.PlaceSimpleViewAtStart();
 
     m_channelPlan->DetectCustomPlan();
     m_options.RenameLoadMenuForRegion();
@@ -369,13 +327,14 @@ void CMainFrame::changeEvent(QEvent* event)
         && (event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange))
         setOneShotTimer(kTimerRefresh, 500);
     // Framed by then, whether or not the window manager moved the window.
-    if (event->type() == QEvent::ActivationChange)
-        ApplyMinimumTrackSize();
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        m_placement.Framed();
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    m_placement.Framed();
     if (!m_lifecycle.IsCreated() || m_lifecycle.IsDestroyed())
         return;
     setOneShotTimer(kTimerRefresh, 500);
@@ -388,31 +347,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    ApplyMinimumTrackSize();
-}
-
-void CMainFrame::ApplyMinimumTrackSize()
-{
-    const QSize minimum = QSize(kMinWidth, kMinHeight).shrunkBy(WindowFrameMargins());
-    if (minimum == minimumSize())
-        return;
-    setMinimumSize(minimum);
-    // A placement taken before the window was framed was held to the larger minimum.
-    if (m_placedSize.isValid() && !isMaximized())
-        resize(m_placedSize.expandedTo(minimum));
-    m_placedSize = QSize();
-}
-
-void CMainFrame::PlaceAt(const QRect& normal)
-{
-    m_placedSize = normal.size();
-    setGeometry(normal);
-}
-
-QMargins CMainFrame::WindowFrameMargins() const
-{
-    const QWindow* window = windowHandle();
-    return window ? window->frameMargins() : QMargins();
+    m_placement.Framed();
 }
 
 void CMainFrame::focusInEvent(QFocusEvent* event)

@@ -13,6 +13,7 @@
 #include "app/FrameOptions.h"
 #include "app/FramePaneServices.h"
 #include "app/FramePanes.h"
+#include "app/FramePlacement.h"
 #include "app/FrameSettingFiles.h"
 #include "app/FrameSettingList.h"
 #include "app/FrameSingleSettings.h"
@@ -104,13 +105,8 @@ public:
     FrameLifecycle& lifecycle() { return m_lifecycle; }
     // Brings the frame, or its open dialog, to the front (a second start).
     void BringToFront();
-    // The window manager's frame and title bar round the frame's client area.
-    QMargins WindowFrameMargins() const;
-    // The minimum track size is the whole window's, its frame included,
-    // which is known once a window manager has framed it.
-    void ApplyMinimumTrackSize();
-    // The stored placement's client rectangle, kept once the frame's own size is known.
-    void PlaceAt(const QRect& normal);
+    // Where the whole window stands, and its minimum track size.
+    FramePlacement& placement() { return m_placement; }
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -151,6 +147,6 @@ private:
     FrameStatusShell m_statusShell{*this};
     FramePaneServices m_paneServices{*this};
     FrameLifecycle m_lifecycle{*this};
+    FramePlacement m_placement{*this};
     bool m_shown = false;
-    QSize m_placedSize; // the placement's size until the frame's margins are known
 };

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace {
 const QColor kHeader(38, 38, 38);
@@ -50,6 +51,16 @@ bool parsePair(const QString& text, int& x, int& y)
     x = m.captured(1).toInt(&okX);
     y = m.captured(2).toInt(&okY);
     return okX && okY;
+}
+
+// The floating rectangle the keys hold (right and bottom exclusive), when
+// both are there and well formed.
+std::optional<QRect> rectOfKeys(const QString& start, const QString& end)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!parsePair(start, left, top) || !parsePair(end, right, bottom) || right <= left || bottom <= top)
+        return std::nullopt;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 } // namespace
 
@@ -218,11 +229,9 @@ void CSimpleStatusViewFrame::ShowTitleDialog(bool show)
 
 void CSimpleStatusViewFrame::LoadStoredRect()
 {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (g_ssvStartPoint.isEmpty() || g_ssvEndPoint.isEmpty() || !parsePair(g_ssvStartPoint, left, top)
-        || !parsePair(g_ssvEndPoint, right, bottom))
-        return;
-    m_floatingRect = platform::fitOnScreen(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    // Stored on a monitor that is gone, or larger than this one, it comes whole onto a monitor.
+    if (const auto keys = rectOfKeys(g_ssvStartPoint, g_ssvEndPoint))
+        m_floatingRect = platform::fitOnScreen(*keys);
 }
 
 void CSimpleStatusViewFrame::SaveWindowSettings()
@@ -261,9 +270,11 @@ void CSimpleStatusViewFrame::OnMaximizeButton()
         m_frame.paneServices().FitSimpleStatusViewToMonitor();
         SetMaximizedState(true);
     } else {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (parsePair(g_ssvStartPoint, left, top) && parsePair(g_ssvEndPoint, right, bottom))
-            m_frame.paneServices().MoveSimpleStatusViewPane(left, top, right, bottom);
+        if (rectOfKeys(g_ssvStartPoint, g_ssvEndPoint)) {
+            LoadStoredRect();
+            const QRect& r = m_floatingRect;
+            m_frame.paneServices().MoveSimpleStatusViewPane(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+        }
         SetMaximizedState(false);
     }
     SaveWindowSettings();

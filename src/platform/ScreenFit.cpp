@@ -6,13 +6,26 @@
 
 namespace platform {
 
-QRect fitOnScreens(const QRect& rect, const QList<QRect>& screens)
+namespace {
+
+QList<QRect> workAreas()
 {
-    if (screens.isEmpty() || !rect.isValid())
-        return rect;
-    QRect target = screens.front();
+    QList<QRect> areas;
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        for (const QScreen* s : gui->screens())
+            areas << s->availableGeometry();
+    return areas;
+}
+
+} // namespace
+
+QRect areaOf(const QRect& rect, const QList<QRect>& areas)
+{
+    if (areas.isEmpty())
+        return QRect();
+    QRect target = areas.front();
     qint64 best = 0;
-    for (const QRect& s : screens) {
+    for (const QRect& s : areas) {
         const QRect common = s.intersected(rect);
         const qint64 area = qint64(common.width()) * common.height();
         if (area > best) {
@@ -20,19 +33,28 @@ QRect fitOnScreens(const QRect& rect, const QList<QRect>& screens)
             target = s;
         }
     }
-    // Right or bottom edge first, then the left or top edge wins.
-    const int x = std::max(target.left(), std::min(rect.left(), target.left() + target.width() - rect.width()));
-    const int y = std::max(target.top(), std::min(rect.top(), target.top() + target.height() - rect.height()));
-    return QRect(QPoint(x, y), rect.size());
+    return target;
+}
+
+QRect fitOnScreens(const QRect& rect, const QList<QRect>& areas)
+{
+    if (areas.isEmpty() || !rect.isValid())
+        return rect;
+    const QRect target = areaOf(rect, areas);
+    const QSize size = rect.size().boundedTo(target.size());
+    const int x = std::clamp(rect.left(), target.left(), target.left() + target.width() - size.width());
+    const int y = std::clamp(rect.top(), target.top(), target.top() + target.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
+QRect workAreaOf(const QRect& rect)
+{
+    return areaOf(rect, workAreas());
 }
 
 QRect fitOnScreen(const QRect& rect)
 {
-    QList<QRect> areas;
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        for (const QScreen* s : gui->screens())
-            areas << s->availableGeometry();
-    return fitOnScreens(rect, areas);
+    return fitOnScreens(rect, workAreas());
 }
 
 } // namespace platform

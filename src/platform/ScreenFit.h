@@ -1,16 +1,21 @@
 #pragma once
-// Windows placed from saved values must land where the user can reach them:
-// a rectangle saved on a monitor that is gone, or with a position off every
-// screen, is moved onto the screen it overlaps most (the first one when it
-// overlaps none). Its size is kept; one larger than the screen keeps its
-// top-left corner on it.
+// Windows placed from saved values, or at a default size, must land where
+// the user can reach them: a rectangle saved on a monitor that is gone, with
+// a position off every screen, or larger than the screen, is made no larger
+// than the work area (the part of the screen a window may use, panels left
+// out) of the screen it overlaps most (the first one when it overlaps none)
+// and moved inside it.
 #include <QList>
 #include <QRect>
 
 namespace platform {
 
-QRect fitOnScreens(const QRect& rect, const QList<QRect>& screens);
-// The same against the screens' available areas now.
+// The area, of `areas`, that `rect` overlaps most; the first when it overlaps none.
+QRect areaOf(const QRect& rect, const QList<QRect>& areas);
+QRect fitOnScreens(const QRect& rect, const QList<QRect>& areas);
+
+// The same against the screens' work areas now.
+QRect workAreaOf(const QRect& rect);
 QRect fitOnScreen(const QRect& rect);
 
 } // namespace platform

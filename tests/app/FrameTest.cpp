@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "app/ProgramPaneFactory.h"
 #include "common/Screenshot.h"
 #include "devices/ProcedureFlags.h"
 
@@ -498,17 +499,19 @@ TEST_F(ShellTest, SimpleStatusViewerTakesItsStoredPlaceAtStart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toStdString() + (c.maximize ? " maximised" : "") + (c.floating ? " floating" : ""));
+        if (c.floating) {
+            // A layout of the last start left the pane floating.
+            CMainFrame& last = makeFrame(true, std::make_unique<ProgramPaneFactory>());
+            last.dock(1982)->setFloating(true);
+            ASSERT_TRUE(last.panes().SaveDockingLayout(false));
+            frame.reset();
+        }
         g_ssvStartPoint = c.start;
         g_ssvEndPoint = c.end;
         g_ssvMaximize = c.maximize ? 1 : 0;
-        if (c.floating) {
-            // A layout of the last start left the pane floating.
-            CMainFrame& last = makeFrame();
-            last.dock(1982)->setFloating(true);
-            ASSERT_TRUE(last.panes().SaveDockingLayout(false));
-        }
-        CMainFrame& f = makeFrame();
-        auto* ssv = dynamic_cast<PlaceholderSimpleStatusView*>(f.paneWindow(1982));
+        // The program's own viewer reads its keys.
+        CMainFrame& f = makeFrame(true, std::make_unique<ProgramPaneFactory>());
+        auto* ssv = dynamic_cast<SimpleStatusViewPane*>(f.paneWindow(1982));
         ASSERT_NE(ssv, nullptr);
         EXPECT_EQ(ssv->IsMaximizedState(), c.maximize && c.floating);
         if (c.storedFromKeys)
@@ -550,6 +553,7 @@ TEST_F(ShellTest, FloatingSimpleStatusViewerShowsItsTitleAndDragsOutOfTheMaximis
     EXPECT_TRUE(ssv->titleDialogShown());
 
     // Maximised on its monitor: a press starts the frame's own drag.
+    const int loads = ssv->loadCount();
     ssv->StoreRect(QRect(0, 0, 500, 300));
     ssv->SetMaximizedState(true);
     ASSERT_TRUE(f.panes().BeginSimpleStatusViewDrag(QPoint(400, 10)));
@@ -560,7 +564,7 @@ TEST_F(ShellTest, FloatingSimpleStatusViewerShowsItsTitleAndDragsOutOfTheMaximis
     EXPECT_FALSE(f.panes().IsSimpleStatusViewDragging());
     EXPECT_FALSE(ssv->IsMaximizedState());
     EXPECT_EQ(d->size(), QSize(500, 300));
-    EXPECT_EQ(ssv->loadCount(), 1);
+    EXPECT_EQ(ssv->loadCount(), loads + 1);
 
     // Not maximised: the docking framework drags as usual.
     EXPECT_FALSE(f.panes().BeginSimpleStatusViewDrag(QPoint(400, 10)));

@@ -218,13 +218,13 @@ TEST_F(AppTest, WindowPlacementIsRestoredAndStored)
     {
         platform::AppProfile profile;
         WindowPlacement p;
-        p.normal = QRect(40, 30, 1100, 700);
+        p.normal = QRect(2, 32, 1020, 640);
         profile.writeBinary("Settings", "Window Position", p.toBytes());
     }
     CDezodazizevedarApp& a = makeApp();
     ASSERT_TRUE(a.InitInstance(QString()));
-    EXPECT_EQ(a.mainFrame()->size(), QSize(1100, 700));
-    a.mainFrame()->resize(1200, 720);
+    EXPECT_EQ(a.mainFrame()->size(), QSize(1020, 640));
+    a.mainFrame()->resize(1020, 600);
     a.mainFrame()->close();
     platform::AppProfile profile;
     const auto stored = profile.getBinary("Settings", "Window Position");
@@ -232,7 +232,7 @@ TEST_F(AppTest, WindowPlacementIsRestoredAndStored)
     ASSERT_EQ(stored->size(), 44);
     const auto placement = WindowPlacement::fromBytes(*stored);
     ASSERT_TRUE(placement.has_value());
-    EXPECT_EQ(placement->normal.size(), QSize(1200, 720));
+    EXPECT_EQ(placement->normal.size(), QSize(1020, 600));
     EXPECT_EQ(placement->showCmd, WindowPlacement::kShowNormal);
     // A blob that is no placement is ignored.
     EXPECT_FALSE(WindowPlacement::fromBytes(QByteArray(44, '\x01')).has_value());
@@ -326,7 +326,7 @@ TEST_F(AppTest, APipeOrAHugeProfileStartsWithAnEmptyProfileAndSaysSo)
     {
         platform::AppProfile profile;
         WindowPlacement p;
-        p.normal = QRect(40, 30, 1100, 700);
+        p.normal = QRect(2, 32, 1020, 640);
         ASSERT_TRUE(profile.writeBinary("Settings", "Window Position", p.toBytes()));
     }
     const QString file = platform::AppProfile().fileName();
@@ -339,7 +339,7 @@ TEST_F(AppTest, APipeOrAHugeProfileStartsWithAnEmptyProfileAndSaysSo)
     {
         CDezodazizevedarApp& a = makeProgramApp();
         ASSERT_TRUE(a.InitInstance(QString()));
-        EXPECT_EQ(a.mainFrame()->size(), QSize(1100, 700));
+        EXPECT_EQ(a.mainFrame()->size(), QSize(1020, 640));
         a.mainFrame()->lifecycle().SetForcedClose(true);
         a.mainFrame()->close();
         app.reset();
@@ -354,7 +354,7 @@ TEST_F(AppTest, APipeOrAHugeProfileStartsWithAnEmptyProfileAndSaysSo)
         CMainFrame* f = a.mainFrame();
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(f->isVisible());
-        EXPECT_NE(f->size(), QSize(1100, 700));
+        EXPECT_NE(f->size(), QSize(1020, 640));
         if (!std::exchange(shot, true))
             saveScreenshot(*f, QStringLiteral("start-profile-pipe"));
         f->lifecycle().SetForcedClose(true);

@@ -3,196 +3,7 @@
 // main display and back, the simple status viewer's floating place and
 // maximized state, the status viewer's room, and View > Default Size and
 // Layout, in the program's own frame on a screen of 1280 x 720.
-#include "app/EmulatedSystemFixture.h"
-#include "common/Screenshot.h"
-#include "link/LinkFixture.h"
-
-#include "app/ChildView.h"
-#include "app/DockPane.h"
-#include "app/FramePanes.h"
-#include "app/PaneIds.h"
-#include "app/SimpleStatusViewFrame.h"
-#include "controls/ThemeButton.h"
-#include "controls/ThemeToolTip.h"
-
-#include <QAbstractButton>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
-#include <QTabBar>
-
-#include <algorithm>
-#include <map>
-#include <ostream>
-#include <set>
-
-namespace {
-
-using linktest::waitFor;
-
-constexpr int kPanes[] = {pane::DeviceList,      pane::MessageLog,       pane::PropertyList,
-                          pane::ZuRadavOrevize,  pane::ReDodevEduvadad,  pane::SpectrumAnalyzer,
-                          pane::SimpleStatusViewer};
-
-// Where a pane is, as a user sees it.
-struct PanePlace {
-    bool open = false;
-    bool floating = false;
-    Qt::DockWidgetArea area = Qt::NoDockWidgetArea; // docked only
-    std::set<int> tabMates;                          // docked only
-    QRect floatingRect;                              // floating only
-    bool operator==(const PanePlace&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const PanePlace& p)
-{
-    os << (p.open ? "open" : "closed") << (p.floating ? ", floating at " : ", docked in area ");
-    if (p.floating) {
-        os << p.floatingRect.x() << "," << p.floatingRect.y() << " " << p.floatingRect.width() << "x"
-           << p.floatingRect.height();
-    } else {
-        os << int(p.area) << " with";
-        for (int id : p.tabMates)
-            os << " " << id;
-    }
-    return os;
-}
-
-} // namespace
-
-class LayoutJourney : public EmulatedSystemTest {
-protected:
-    void TearDown() override
-    {
-        g_mainDisplay = 0;
-        g_ssvMaximize = 0;
-        EmulatedSystemTest::TearDown();
-    }
-
-    // The program as `make run` starts it, beside the emulated system.
-    void start(QSize size = QSize(1024, 640))
-    {
-        startSystem();
-        startProgram(std::make_unique<ProgramShellServices>(), size);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    }
-    DockPane& dock(int id) const { return *frame->dock(id); }
-    std::map<int, PanePlace> arrangement() const
-    {
-        std::map<int, PanePlace> out;
-        for (int id : kPanes) {
-            DockPane& d = dock(id);
-            PanePlace& p = out[id];
-            p.open = !d.isHidden();
-            p.floating = d.isFloating();
-            if (p.floating) {
-                p.floatingRect = d.geometry();
-                continue;
-            }
-            p.area = frame->dockWidgetArea(&d);
-            for (const QDockWidget* mate : frame->tabifiedDockWidgets(&d))
-                p.tabMates.insert(mate->objectName().toInt());
-        }
-        return out;
-    }
-    void expectArrangement(const std::map<int, PanePlace>& expected, const char* when) const
-    {
-        SCOPED_TRACE(when);
-        const auto now = arrangement();
-        for (int id : kPanes)
-            EXPECT_EQ(now.at(id), expected.at(id)) << "pane " << id;
-    }
-
-    // A click on the pane's tab, where it shares a tab group.
-    void clickTab(int id)
-    {
-        const QString title = dock(id).windowTitle();
-        for (QTabBar* bar : frame->findChildren<QTabBar*>())
-            for (int i = 0; bar->isVisible() && i < bar->count(); ++i)
-                if (bar->tabText(i) == title) {
-                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                    return;
-                }
-    }
-    // The pane dragged by its caption and dropped at `target` (global): on
-    // another pane it joins its tab group, at the frame's edge it docks there.
-    void dragByCaption(int id, QPoint target)
-    {
-        DockPane& d = dock(id);
-        if (d.visibleRegion().isEmpty())
-            clickTab(id);
-        const QPoint grab(d.width() / 2, 6);
-        const QPoint from = d.mapToGlobal(grab);
-        QTest::mousePress(&d, Qt::LeftButton, {}, grab);
-        const auto grabber = [&]() -> QWidget* { return QWidget::mouseGrabber() ? QWidget::mouseGrabber() : &d; };
-        for (int step = 1; step <= 20; ++step) {
-            const QPoint at = from + (target - from) * step / 20;
-            QTest::mouseMove(grabber(), grabber()->mapFromGlobal(at));
-        }
-        QTest::mouseRelease(grabber(), Qt::LeftButton, {}, grabber()->mapFromGlobal(target));
-        ASSERT_TRUE(waitFor([&] { return !d.isFloating(); }, 2000)) << "pane " << id << " dropped";
-        settle();
-    }
-    // The frame lays its docks out once the events of a change are through:
-    // then each docked pane, or the tab of its group on top, is inside it.
-    void settle() const
-    {
-        const auto inside = [&](QDockWidget* d) { return d->isVisible() && frame->rect().contains(d->geometry()); };
-        ASSERT_TRUE(waitFor([&] {
-            for (int id : kPanes) {
-                DockPane* d = frame->dock(id);
-                if (!d->isVisible() || d->isFloating() || inside(d))
-                    continue;
-                const QList<QDockWidget*> mates = frame->tabifiedDockWidgets(d);
-                if (std::none_of(mates.begin(), mates.end(), inside))
-                    return false;
-            }
-            return true;
-        }, 2000));
-    }
-    QPoint centreOf(int id) const { return dock(id).mapToGlobal(dock(id).rect().center()); }
-    // A double-click on a docked pane's caption floats it.
-    void floatByCaption(int id)
-    {
-        DockPane& d = dock(id);
-        if (d.visibleRegion().isEmpty())
-            clickTab(id);
-        QTest::mouseDClick(&d, Qt::LeftButton, {}, QPoint(d.width() / 2, 6));
-        ASSERT_TRUE(waitFor([&] { return d.isFloating(); }, 2000)) << "pane " << id;
-        settle();
-    }
-    // The pane's own close button.
-    void closeByButton(int id)
-    {
-        DockPane& d = dock(id);
-        if (d.visibleRegion().isEmpty())
-            clickTab(id);
-        auto* close = d.findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
-        ASSERT_NE(close, nullptr);
-        QTest::mouseClick(close, Qt::LeftButton);
-        ASSERT_TRUE(d.isHidden()) << "pane " << id;
-        settle();
-    }
-    // File > Exit, then the next start on the files it left.
-    void exitAndStart()
-    {
-        menu(CMainFrame::kCmdExit);
-        restartProgram(QSize(1024, 640));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    }
-    void simpleAndDetail()
-    {
-        click(CXToolBar::kSimple);
-        ASSERT_EQ(g_mainDisplay, 1);
-        click(CXToolBar::kDetail);
-        ASSERT_EQ(g_mainDisplay, 0);
-    }
-    CSimpleStatusViewFrame& simpleViewer() const
-    {
-        return *dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
-    }
-    QString ini() const { return readFile("DOD_AD.ini"); }
-};
+#include "LayoutJourney.h"
 
 // The floating simple status viewer comes back where the user left it, after
 // a round trip through the simple main display with the pane as a tab, and
@@ -392,4 +203,105 @@ TEST_F(LayoutJourney, DefaultSizeAndLayoutPutsEveryPaneAsAtAFirstStart)
     EXPECT_EQ(g_ssvMaximize, 0);
     EXPECT_TRUE(ini().contains("SSV_MaximizeSetting=0"));
     saveScreenshot(*frame, QStringLiteral("layout-default-size-and-layout"));
+}
+
+// A maximized simple status viewer that is docked and floated again goes
+// back where it was before the maximize, and offers Maximize there.
+TEST_F(LayoutJourney, AMaximizedViewerDockedAndFloatedAgainGoesBackToItsPlace)
+{
+    start();
+    floatByCaption(pane::SimpleStatusViewer);
+    DockPane& d = dock(pane::SimpleStatusViewer);
+    const QRect place(200, 150, 600, 320);
+    d.setGeometry(place);
+    const QRect monitor = QGuiApplication::primaryScreen()->availableGeometry();
+    CThemeButton& maximize = simpleViewer().maximizeButton();
+    const auto dockAndFloat = [&](const char* how, const std::function<void()>& dockIt) {
+        SCOPED_TRACE(how);
+        QTest::mouseClick(&simpleViewer().maximizeButton(), Qt::LeftButton);
+        ASSERT_EQ(d.geometry(), monitor);
+        dockIt();
+        ASSERT_TRUE(waitFor([&] { return !d.isFloating(); }, 2000));
+        EXPECT_FALSE(simpleViewer().IsMaximizedState());
+        settle();
+        QTest::mouseClick(floatButton(pane::SimpleStatusViewer), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return d.isFloating(); }, 2000));
+        EXPECT_EQ(d.geometry(), place);
+        EXPECT_FALSE(simpleViewer().IsMaximizedState());
+        EXPECT_EQ(simpleViewer().maximizeButton().themeToolTip()->text(), QStringLiteral("Maximize"));
+        EXPECT_EQ(g_ssvMaximize, 0);
+    };
+    dockAndFloat("the float button", [&] { QTest::mouseClick(floatButton(pane::SimpleStatusViewer), Qt::LeftButton); });
+    dockAndFloat("docked again", [&] { d.setFloating(false); }); // as the window manager's title does
+    // Maximize and Restore go on from there.
+    QTest::mouseClick(&maximize, Qt::LeftButton);
+    ASSERT_EQ(d.geometry(), monitor);
+    QTest::mouseClick(&maximize, Qt::LeftButton);
+    EXPECT_EQ(d.geometry(), place);
+    EXPECT_TRUE(ini().contains("SSV_StartPoint=(200,150)")) << ini().toStdString();
+    EXPECT_TRUE(ini().contains("SSV_EndPoint=(800,470)")) << ini().toStdString();
+}
+
+// A floating simple status viewer moved and closed comes back, after a quit
+// and a start, opened where it was left, not where it floated before.
+TEST_F(LayoutJourney, AClosedFloatingViewerOpensWhereItWasLastLeft)
+{
+    start();
+    floatByCaption(pane::SimpleStatusViewer);
+    dock(pane::SimpleStatusViewer).setGeometry(300, 180, 640, 330);
+    exitAndStart();
+    const QRect moved(120, 260, 520, 300);
+    dock(pane::SimpleStatusViewer).setGeometry(moved);
+    closeByButton(pane::SimpleStatusViewer);
+    exitAndStart();
+    EXPECT_TRUE(dock(pane::SimpleStatusViewer).isHidden());
+    menu(39072); // View > Simple Status Viewer
+    EXPECT_TRUE(dock(pane::SimpleStatusViewer).isVisible());
+    EXPECT_TRUE(dock(pane::SimpleStatusViewer).isFloating());
+    EXPECT_EQ(dock(pane::SimpleStatusViewer).geometry(), moved);
+    EXPECT_TRUE(ini().contains("SSV_StartPoint=(120,260)")) << ini().toStdString();
+}
+
+// The status viewer hidden at a quit is shown at the next start with the
+// rows it had before it was hidden.
+TEST_F(LayoutJourney, TheStatusViewerHiddenAtAQuitComesBackWithItsRoom)
+{
+    start();
+    const QSize room = frame->GetChildView()->size();
+    ASSERT_GT(room.height(), 200);
+    menu(38014); // View > Status Viewer
+    ASSERT_TRUE(frame->GetChildView()->isHidden());
+    exitAndStart();
+    EXPECT_TRUE(frame->panes().PaneVisibleFlag(pane::StatusViewer));
+    ASSERT_TRUE(waitFor([&] { return frame->GetChildView()->isVisible() && frame->GetChildView()->size() == room; }, 2000))
+        << frame->GetChildView()->width() << " x " << frame->GetChildView()->height();
+    saveScreenshot(*frame, QStringLiteral("layout-status-viewer-hidden-at-the-quit"));
+}
+
+// The simple main display beside a pane docked at the side, in a frame of
+// Default Size and Layout's width, shows its page list, scale slider and
+// group-control buttons whole.
+TEST_F(LayoutJourney, TheSimpleMainDisplayBesideASideDockShowsItsControlsWhole)
+{
+    start();
+    const QWidget& client = *frame->GetChildView();
+    dragByCaption(pane::PropertyList, client.mapToGlobal(QPoint(client.width() - 8, client.height() / 2)));
+    ASSERT_EQ(frame->dockWidgetArea(&dock(pane::PropertyList)), Qt::RightDockWidgetArea);
+    frame->resize(QSize(1024, 640).shrunkBy(frame->windowHandle()->frameMargins()));
+    settle();
+    click(CXToolBar::kSimple);
+    QWidget& display = simpleViewer();
+    const auto whole = [&](const char* id) {
+        const QWidget* w = display.findChild<QWidget*>(QString::fromLatin1(id));
+        return w && w->isVisible() && display.rect().contains(w->geometry());
+    };
+    const auto inFrame = [&](const QWidget& w) {
+        return frame->rect().contains(QRect(w.mapTo(frame.get(), QPoint(0, 0)), w.size()));
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return client.rect().contains(display.geometry()) && inFrame(client) && inFrame(dock(pane::PropertyList))
+               && inFrame(dock(pane::DeviceList)) && whole("2001") && whole("2002") && whole("1620");
+    }, 2000)) << display.width() << " wide in a client area of " << client.width();
+    EXPECT_GE(display.width(), display.minimumWidth());
+    saveScreenshot(*frame, QStringLiteral("layout-simple-display-beside-a-side-dock"));
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-// Saved rectangles land on a screen the user can reach, their size kept.
+// Saved rectangles land whole on a screen the user can reach.
 TEST(ScreenFit, SavedRectanglesLandOnAVisibleScreen)
 {
     const QList<QRect> two{QRect(0, 0, 1600, 1000), QRect(1600, 0, 1280, 1024)};
@@ -14,9 +14,13 @@ TEST(ScreenFit, SavedRectanglesLandOnAVisibleScreen)
         {QRect(1200, 900, 600, 350), QRect(1000, 650, 600, 350)},  // hanging off the bottom right
         {QRect(2400, 100, 600, 350), QRect(2280, 100, 600, 350)},  // mostly on the second screen
         {QRect(5000, 5000, 600, 350), QRect(1000, 650, 600, 350)}, // a monitor that is gone: pushed onto the first
-        {QRect(-50, -20, 2000, 1200), QRect(0, 0, 2000, 1200)},    // larger than the screen: its corner on it
+        {QRect(-50, -20, 2000, 1200), QRect(0, 0, 1600, 1000)},    // larger than the screen: no larger than it
+        {QRect(0, 0, 100000, 100000), QRect(0, 0, 1600, 1000)},    // far larger than any screen
+        {QRect(1700, -400, 1400, 900), QRect(1600, 0, 1280, 900)}, // wider than the screen it is on, above it
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::fitOnScreens(c.saved, two), c.expected) << c.saved.x() << "," << c.saved.y();
     EXPECT_EQ(platform::fitOnScreens(QRect(-933, -747, 600, 350), {}), QRect(-933, -747, 600, 350));
+    EXPECT_EQ(platform::areaOf(QRect(2400, 100, 600, 350), two), two[1]);
+    EXPECT_EQ(platform::areaOf(QRect(5000, 5000, 600, 350), two), two[0]);
 }
