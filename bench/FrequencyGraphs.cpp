@@ -42,6 +42,7 @@ std::vector<TvChannelRow> tvRows()
         r.width = i == kTvChannels ? 0 : 6;
         r.selectEnable = 1;
         r.freqOffset = kFirstMHz;
+        r.axisStart = 6 * std::min(i, kTvChannels);
         r.flag = i % 5 == 2 ? 0 : 1;
         rows.push_back(r);
     }

@@ -4,6 +4,11 @@
 -- condition: a TV channel's CUSTOM_SIMUKE_CODE is its band block's code (the
 -- source it belongs to, distinct across regions), and TV_INDEX numbers the
 -- channels of all regions in one sequence, region by region in frequency order.
+-- The graphs place a frequency only inside a row, so a band that holds no
+-- channel of the raster gets one row of its own, named and bounded as the
+-- band. Such rows are numbered after every raster channel, so that the
+-- TV_INDEX values that plan and settings files hold keep their channels; they
+-- are selectable, so other devices in the band are entered as anywhere else.
 CREATE TABLE TV_CHANNEL (
     TV_INDEX INTEGER,
     TV_CHANNEL_NAME TEXT,
@@ -32,10 +37,22 @@ tv AS (
            (SELECT COUNT(*) FROM plan_tv q WHERE q.region = p.region AND q.part < p.part) AS part_rank,
            p.part AS part, n.i AS i
     FROM plan_tv p JOIN n ON n.i < p.count),
+band_row AS (
+    SELECT b.region AS region, b.band_name AS name, b.start_mhz AS start_mhz,
+           b.end_mhz - b.start_mhz AS width
+    FROM plan_band b
+    WHERE NOT EXISTS (SELECT 1 FROM tv WHERE tv.region = b.region AND tv.start_mhz >= b.start_mhz
+                          AND tv.start_mhz + tv.width <= b.end_mhz)),
 ranked AS (
-    SELECT tv.*, (SELECT COUNT(*) FROM tv u WHERE u.region < tv.region
-                      OR (u.region = tv.region AND u.start_mhz < tv.start_mhz)) AS tv_index
-    FROM tv)
+    SELECT tv.region, tv.name, tv.start_mhz, tv.width,
+           (SELECT COUNT(*) FROM tv u WHERE u.region < tv.region
+                OR (u.region = tv.region AND u.start_mhz < tv.start_mhz)) AS tv_index
+    FROM tv
+    UNION ALL
+    SELECT c.region, c.name, c.start_mhz, c.width,
+           (SELECT COUNT(*) FROM tv) + (SELECT COUNT(*) FROM band_row d WHERE d.region < c.region
+                OR (d.region = c.region AND d.start_mhz < c.start_mhz)) AS tv_index
+    FROM band_row c)
 SELECT r.tv_index, r.name, r.start_mhz, r.start_mhz + r.width, r.width, 1, r.region,
        b.bb_code, b.band_code,
        1 + (SELECT COUNT(*) FROM ranked s WHERE s.region = r.region AND s.start_mhz < r.start_mhz

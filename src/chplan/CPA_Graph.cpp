@@ -38,7 +38,7 @@ int CCPA_Graph::FrequencyToXKHz(double kHz, int b) const
 
 void CCPA_Graph::SetScrollPosition(int p)
 {
-    const int first = FirstTvAtAxisPosition(m_adviser.params().mhzMap, p);
+    const int first = FirstTvAtAxisPosition(m_adviser.params().tvChannels, drawableTvCount(), p);
     if (first < 0)
         return;
     scrollMHz = p;
@@ -48,7 +48,6 @@ void CCPA_Graph::SetScrollPosition(int p)
 int CCPA_Graph::FrequencyToColumn(qint32 kHz) const
 {
     const CpaParameterDatabase& db = m_adviser.params();
-    const std::vector<quint8>& table = db.mhzMap;
     const int rows = drawableTvCount();
     int i = 0;
     for (; i < rows; ++i) {
@@ -58,18 +57,15 @@ int CCPA_Graph::FrequencyToColumn(qint32 kHz) const
     }
     if (i == rows)
         return -1;
-    const int n = static_cast<int>(table.size());
-    int j = 0;
-    while (j < n && table[static_cast<size_t>(j)] < i)
-        ++j;
-    if (j == n)
-        return -1;
-    int k = j;
-    while (k + 1 < n && table[static_cast<size_t>(k) + 1] <= i)
-        ++k;
-    if (k + 1 >= n)
-        return j; // the table ends inside this channel
+    // The channel's first and last axis MHz; the axis is as long as the widths.
     const TvChannelRow& r = db.tvChannels[static_cast<size_t>(i)];
+    const int n = db.tvChannels[static_cast<size_t>(rows)].axisStart;
+    const int j = r.axisStart;
+    if (r.width == 0 || j >= n)
+        return -1;
+    const int k = j + r.width - 1;
+    if (k + 1 >= n)
+        return j; // the axis ends inside this channel
     const float share = float(kHz - qint64(r.startFreq) * 1000) / float((r.endFreq - r.startFreq) * 1000);
     return static_cast<int>(std::trunc(float(j) + float(k - j) * share));
 }

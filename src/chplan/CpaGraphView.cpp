@@ -56,7 +56,8 @@ int CpaGraphView::VisibleColumns(int zoom) const
 
 int CpaGraphView::MaxColumn() const
 {
-    return std::max(0, static_cast<int>(m_model.params().mhzMap.size()) - 1);
+    // The graph's columns are the axis MHz: the TV channels' widths.
+    return std::max(0, m_model.params().widthSum - 1);
 }
 
 void CpaGraphView::SetZoom(int zoom)

@@ -89,6 +89,9 @@ struct TvChannelRow {
     quint16 lastIndex = 0;
     quint16 freqOffset = 0;
     quint8 flag = 1;
+    // Where the row begins on the graphs' axis: the widths of the rows before
+    // it, so that channels follow each other whatever FREQ_OFFSET holds.
+    qint32 axisStart = 0;
 };
 
 // One SCAN_PARAMETER row.

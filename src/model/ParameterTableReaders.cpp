@@ -133,6 +133,7 @@ int ReadTvChannelTable(platform::DatabaseRecordSet& rs, const ParameterTableTarg
     tv.resize(static_cast<size_t>(records) + 1);
     t.tvWork->assign(static_cast<size_t>(records) + 1, 0);
     const quint16 firstMHz = *t.firstMHz;
+    qint32 axis = 0;
     int n = 0;
     for (; !rs.eof() && n < records; rs.moveNext(), ++n) {
         TvChannelRow row;
@@ -155,6 +156,8 @@ int ReadTvChannelTable(platform::DatabaseRecordSet& rs, const ParameterTableTarg
                     qint64(t.columnsPerMHz) * (row.endFreq - row.startFreq), static_cast<quint8>(n));
         fillBounded(*t.mhzTv, qint64(row.startFreq) - row.freqOffset, row.width, static_cast<quint8>(n));
         *t.tvWidthTotal += row.width;
+        row.axisStart = axis;
+        axis += row.width;
         tv[static_cast<size_t>(n)] = std::move(row);
     }
     if (!t.columnTv->empty())
@@ -166,6 +169,7 @@ int ReadTvChannelTable(platform::DatabaseRecordSet& rs, const ParameterTableTarg
     closing.width = 0;
     closing.selectEnable = 1;
     closing.lastIndex = 0;
+    closing.axisStart = axis;
     tv[static_cast<size_t>(n)] = closing;
     tv.resize(static_cast<size_t>(n) + 1);
     *t.stepKHz = 25;

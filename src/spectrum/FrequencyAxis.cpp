@@ -47,7 +47,8 @@ int AxisX(const std::vector<TvChannelRow>& rows, double mhz, int b, int scrollMH
         return 0;
     const TvChannelRow& row = rows[static_cast<size_t>(std::clamp(b, 0, static_cast<int>(rows.size()) - 1))];
     const double s = spanMHz;
-    return static_cast<int>(std::trunc((mhz - row.freqOffset - scrollMHz + 0.03 * s) * pixelWidth / (1.06 * s)));
+    const double axis = row.axisStart + (mhz - row.startFreq);
+    return static_cast<int>(std::trunc((axis - scrollMHz + 0.03 * s) * pixelWidth / (1.06 * s)));
 }
 
 int GuardPixels(int plotWidth, int spanMHz, int guardKHz)
@@ -57,12 +58,28 @@ int GuardPixels(int plotWidth, int spanMHz, int guardKHz)
     return static_cast<int>(std::trunc(double(plotWidth) / (double(spanMHz) * 1060.0) * guardKHz));
 }
 
-int FirstTvAtAxisPosition(const std::vector<quint8>& mhzTable, int p)
+int TvAtAxisPosition(const std::vector<TvChannelRow>& rows, int tvCount, int p)
 {
-    if (p < 0 || p >= static_cast<int>(mhzTable.size()))
+    const int count = std::min(tvCount, static_cast<int>(rows.size()));
+    if (p < 0 || count <= 0)
         return -1;
-    const int entry = mhzTable[static_cast<size_t>(p)];
-    return entry == 0 ? 0 : entry - 1;
+    // Rows begin in ascending order: the last one beginning at or before p.
+    const auto end = rows.begin() + count;
+    const auto after = std::upper_bound(rows.begin(), end, p,
+                                        [](int position, const TvChannelRow& r) { return position < r.axisStart; });
+    if (after == rows.begin())
+        return -1;
+    const int k = static_cast<int>(after - rows.begin()) - 1;
+    const TvChannelRow& row = rows[static_cast<size_t>(k)];
+    return p < row.axisStart + row.width ? k : -1;
+}
+
+int FirstTvAtAxisPosition(const std::vector<TvChannelRow>& rows, int tvCount, int p)
+{
+    const int k = TvAtAxisPosition(rows, tvCount, p);
+    if (k < 0)
+        return -1;
+    return k == 0 ? 0 : k - 1;
 }
 
 ColumnRange TvColumns(const std::vector<TvChannelRow>& rows, int k, int tvCount, int firstMHz, int columnCount)

@@ -23,15 +23,21 @@ VisibleTvRange VisibleTvPositions(const std::vector<TvChannelRow>& rows, int fir
                                   int extra);
 
 // x relative to the plot's left edge of `mhz` in TV position b, for a plot
-// that maps the span onto `pixelWidth` pixels.
+// that maps the span onto `pixelWidth` pixels. A frequency's axis position is
+// its distance into its row from where the row begins on the axis.
 int AxisX(const std::vector<TvChannelRow>& rows, double mhz, int b, int scrollMHz, int spanMHz, int pixelWidth);
 
 // A guard width in pixels.
 int GuardPixels(int plotWidth, int spanMHz, int guardKHz);
 
+// The TV position whose axis MHz holds axis position p, of the first
+// `tvCount` rows; -1 when p lies beyond their widths.
+int TvAtAxisPosition(const std::vector<TvChannelRow>& rows, int tvCount, int p);
+
 // The first TV position to draw when the left edge is at axis position p:
-// the channel cut by the edge. -1 when p lies outside the table.
-int FirstTvAtAxisPosition(const std::vector<quint8>& mhzTable, int p);
+// the one before the channel cut by the edge (0 for the first). -1 when p
+// lies outside the axis.
+int FirstTvAtAxisPosition(const std::vector<TvChannelRow>& rows, int tvCount, int p);
 
 // The grid columns [begin, end) of TV position k: END capped at the grid;
 // the closing position holds just the column of its frequency.

@@ -61,7 +61,7 @@ void CSA_Graph::SetScrollPosition(int p)
 {
     if (!m_db)
         return;
-    const int first = FirstTvAtAxisPosition(m_db->mhzTv, p);
+    const int first = FirstTvAtAxisPosition(m_db->tvChannels, drawableTvCount(), p);
     if (first < 0)
         return;
     scrollMHz = p;
@@ -138,6 +138,9 @@ QString CSA_Graph::FrequencyAt(int px) const
     const auto& rows = m_db->tvChannels;
     auto xOf = [&](int i) { return plotLeft + FrequencyToX(rows[static_cast<size_t>(i)].startFreq, i); };
     auto startOf = [&](int i) { return float(rows[static_cast<size_t>(i)].startFreq); };
+    // A channel's MHz span its own stretch of the axis: the next channel may
+    // begin after a gap that the axis leaves out.
+    auto mhzOf = [&](int i) { return float(rows[static_cast<size_t>(i)].endFreq) - startOf(i); };
     int i = 0;
     while (i <= n && px >= xOf(i))
         ++i;
@@ -146,13 +149,13 @@ QString CSA_Graph::FrequencyAt(int px) const
         const int d = xOf(1) - xOf(0) - 1;
         if (d == 0)
             return QString();
-        f = startOf(0) - (startOf(1) - startOf(0)) / float(d) * float(xOf(0) - px);
+        f = startOf(0) - mhzOf(0) / float(d) * float(xOf(0) - px);
     } else {
         i = std::min(i, n); // beyond every boundary: the last two rows
         const int d = xOf(i) - xOf(i - 1) - 1;
         if (d == 0)
             return QString();
-        f = startOf(i - 1) + (startOf(i) - startOf(i - 1)) / float(d) * float(px - xOf(i - 1));
+        f = startOf(i - 1) + mhzOf(i - 1) / float(d) * float(px - xOf(i - 1));
     }
     return SnappedFrequencyText(static_cast<qint32>(std::trunc(f * 1000.0f)));
 }

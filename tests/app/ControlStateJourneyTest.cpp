@@ -20,6 +20,7 @@
 #include "rfchart/StatusRecoderView.h"
 #include "spectrum/AnalyzerTraceLists.h"
 #include "spectrum/SAScanParameter.h"
+#include "spectrum/SA_Graph.h"
 #include "spectrum/ScanDataFile.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "spectrum/SpectrumAnalyzerStartMsg.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -60,13 +62,6 @@ std::ostream& operator<<(std::ostream& os, const ListButtons& b)
 
 class ControlStateJourney : public EmulatedSystemTest {
 protected:
-    CSpectrumAnalyzerForm& analyzer()
-    {
-        frame->panes().ShowPane(pane::SpectrumAnalyzer);
-        auto* form = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
-        EXPECT_NE(form, nullptr);
-        return *form;
-    }
     CXListCtrlChPlan& list(int id) { return *analyzer().findChild<CXListCtrlChPlan*>(QString::number(id)); }
     QPushButton& button(int id) { return *analyzer().findChild<QPushButton*>(QString::number(id)); }
     ListButtons buttons()
@@ -124,19 +119,6 @@ protected:
         });
         QTest::mouseClick(&button(kOpen), Qt::LeftButton);
         EXPECT_TRUE(drivers.empty());
-    }
-
-    // Start scan, its question answered with a click on its Yes.
-    void startScan()
-    {
-        answer = [others = answer](QDialog& d) {
-            if (!dynamic_cast<CSpectrumAnalyzerStartMsg*>(&d))
-                return others(d);
-            d.show();
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-            return d.result();
-        };
-        QTest::mouseClick(&button(1806), Qt::LeftButton);
     }
 
     QTemporaryDir m_files;
@@ -502,4 +484,50 @@ TEST_F(ControlStateJourney, AScanStartedWithTheScanParametersOpenSelectsNoBandRo
     // Nor does a click on a band's name.
     QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, bands->visualRect(bands->model()->index(1, 0)).center());
     EXPECT_EQ(selectedRows(), 0) << "a clicked band";
+}
+
+// A scan of band B, the default region's last band, run in the program's own
+// frame against the emulator: once the frequency bar is taken to its end with
+// its End key, every point of the scan between 710 and 714 MHz stands on the
+// analyzer's graph.
+TEST_F(ControlStateJourney, AScanOfTheLastBandIsDrawnAtTheEndOfTheFrequencyBar)
+{
+    startSystem();
+    startProgram();
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    ASSERT_TRUE(waitFor([&] { return int(boundRows().size()) == 2 * kReceivers; }, 10000));
+    scanBand(QStringLiteral("B ("));
+    CSpectrumAnalyzerForm& form = analyzer();
+    ASSERT_EQ(form.traces().scanRows().size(), 1u);
+    const SpectrumParameterDatabase& db = form.parameters();
+    std::vector<quint32> points; // those a line shows: level 1 draws a guard line only
+    for (const auto& [column, p] : db.data1Map->points)
+        if (p.kHz >= 710000 && p.kHz < 714000 && p.level > 3)
+            points.push_back(p.kHz);
+    ASSERT_FALSE(points.empty()) << "points of band B";
+
+    auto* bar = form.findChild<QScrollBar*>(QStringLiteral("1829"));
+    ASSERT_NE(bar, nullptr);
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_End);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    QCoreApplication::processEvents();
+    const CSA_Graph& graph = form.graph();
+    const QImage* picture = graph.CachedBitmap();
+    ASSERT_NE(picture, nullptr);
+    for (quint32 kHz : points) {
+        const int x = graph.plotLeft + graph.FrequencyToXKHz(kHz, db.columnTv[(kHz - db.firstMHz * 1000u) / 25]);
+        ASSERT_GT(x, graph.plotLeft) << kHz;
+        ASSERT_LT(x, graph.plotLeft + graph.plotWidth - 1) << kHz;
+        const QColor c = picture->pixelColor(x, 153);
+        EXPECT_TRUE(c.red() > 120 && c.red() > c.blue() + 80) << kHz << " kHz at x " << x;
+    }
+    // The read-out under the mouse names the band's frequencies too.
+    const QString readOut
+        = graph.FrequencyAt(graph.plotLeft + graph.FrequencyToX(712, db.columnTv[(712 - db.firstMHz) * 40]));
+    ASSERT_TRUE(readOut.endsWith(QStringLiteral("[MHz]"))) << readOut.toStdString();
+    EXPECT_NEAR(readOut.chopped(5).toDouble(), 712.0, 0.2) << readOut.toStdString();
+    saveScreenshot(form, QStringLiteral("journey-analyzer-band-b-scan"));
+    saveScreenshot(*frame, QStringLiteral("journey-analyzer-band-b-scan-in-the-frame"));
 }

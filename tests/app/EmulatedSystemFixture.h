@@ -33,12 +33,20 @@
 
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
+#include "app/PaneIds.h"
+#include "link/LinkFixture.h"
+#include "spectrum/SAScanParameter.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
+#include "spectrum/SpectrumAnalyzerStartMsg.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -207,6 +215,64 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree->viewport(), &event);
         EXPECT_TRUE(picked) << command;
+    }
+
+    // The program's spectrum analyzer, its pane shown.
+    CSpectrumAnalyzerForm& analyzer()
+    {
+        frame->panes().ShowPane(pane::SpectrumAnalyzer);
+        auto* form = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+    // Start scan, its question answered with a click on its Yes.
+    void startScan()
+    {
+        answer = [others = answer](QDialog& d) {
+            if (!dynamic_cast<CSpectrumAnalyzerStartMsg*>(&d))
+                return others(d);
+            d.show();
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+            return d.result();
+        };
+        QTest::mouseClick(analyzer().findChild<QPushButton*>(QStringLiteral("1806")), Qt::LeftButton);
+    }
+    // One band scanned as its user does it, online: in "Scan parameter..."
+    // the receiver list of the band whose name begins with `band` opened with
+    // a click and its first receiver taken with keys, the dialog closed with
+    // Escape, then Start scan. Returns once the scan has finished.
+    void scanBand(const QString& band)
+    {
+        CSpectrumAnalyzerForm& form = analyzer();
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("1852")), Qt::LeftButton);
+        CSAScanParameter& dialog = form.scanParameterDialog();
+        ASSERT_TRUE(dialog.isVisible());
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* bands = dialog.findChild<QTableWidget*>(QStringLiteral("1832"));
+        ASSERT_NE(bands, nullptr);
+        int row = -1;
+        for (int r = 0; r < bands->rowCount(); ++r)
+            if (bands->item(r, 0) && bands->item(r, 0)->text().startsWith(band))
+                row = r;
+        ASSERT_GE(row, 0) << band.toStdString();
+        QComboBox* box = dialog.receiverBox(row);
+        ASSERT_NE(box, nullptr);
+        ASSERT_GT(box->count(), 1) << "a receiver for " << band.toStdString();
+        bands->scrollToItem(bands->item(row, 0));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QAbstractItemView* items = box->view();
+        ASSERT_TRUE(linktest::waitFor([&] { return items->isVisible(); }, 2000)) << "the receiver list open";
+        QTest::keyClick(items, Qt::Key_Down);
+        QTest::keyClick(items, Qt::Key_Return);
+        ASSERT_TRUE(linktest::waitFor([&] { return !items->isVisible(); }, 2000));
+        ASSERT_EQ(box->currentIndex(), 1);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        auto* start = form.findChild<QPushButton*>(QStringLiteral("1806"));
+        ASSERT_TRUE(linktest::waitFor([&] { return start->isEnabled(); }, 2000)) << "Start scan";
+        startScan();
+        ASSERT_TRUE(form.scanning());
+        ASSERT_TRUE(linktest::waitFor([&] { return !form.scanning(); }, 60000));
     }
 
     devsim::ReceiverModel& receiver(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }

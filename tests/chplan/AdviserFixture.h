@@ -4,15 +4,35 @@
 // 6 MHz from 470 (the second one not selectable), scan intervals 25 and 125,
 // and preset groups of both bands.
 #include "chplan/ChannelPlanAdviserModel.h"
+#include "common/RecordingModelHost.h"
 #include "config/Config.h"
 #include "model/ChannelPlanTree.h"
 #include "model/ChpDbFixture.h"
 #include "model/CpaParameterDatabase.h"
 #include "model/CpaPresetDatabase.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace adviserfixture {
+
+// A test of each region (its parameter) of the shipped files: the program's
+// region is that one while it runs, and its channel plan is loaded.
+class ShippedRegionTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        g_location = GetParam();
+        ASSERT_TRUE(chpfixture::loadShippedPlan(tree, host, GetParam()).isEmpty());
+    }
+    void TearDown() override { g_location = m_savedLocation; }
+
+    RecordingModelHost host;
+    ChannelPlanTree tree{host};
+
+private:
+    int m_savedLocation = g_location;
+};
 
 using chpfixture::FixtureDb;
 using chpfixture::PlanRow;

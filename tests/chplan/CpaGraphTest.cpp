@@ -1,9 +1,12 @@
 #include "chplan/CPA_Graph.h"
+#include "chplan/CpaGraphView.h"
 #include "common/Screenshot.h"
 #include "config/Config.h"
 #include "spectrum/GraphFixture.h"
 #include "spectrum/StaticGraph.h"
 
+#include <QScrollBar>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace graphfixture;
@@ -141,3 +144,45 @@ TEST(CpaGraph, WalksStayInsideListsAndGridWhateverTheTablesHold)
     EXPECT_EQ(g.graph.CachedBitmap()->pixelColor(g.xOf(472000), 30), QColor(0, 200, 70));
     EXPECT_EQ(g.graph.CachedBitmap()->pixelColor(g.xOf(530000), 30), QColor(29, 29, 29));
 }
+
+using ShippedAdviserAxis = adviserfixture::ShippedRegionTest;
+
+// The adviser's graph over each region's shipped tables: the first and the
+// top MHz of every target band have a column on the axis and come into the
+// plot at some position of the graph's scroll bar, at the widest scale.
+TEST_P(ShippedAdviserAxis, EveryTargetBandHasColumnsTheScrollBarReaches)
+{
+    const int region = GetParam();
+    CpaParameterDatabase params(nullptr, nullptr, chpfixture::shippedParameterTables(region), host);
+    params.Reset(CpaParameterKind::TargetBand);
+    params.Reset(CpaParameterKind::TvChannel);
+    params.Reset(CpaParameterKind::ScanParameter);
+    ASSERT_TRUE(host.databaseErrors.empty());
+    ChannelPlanAdviserModel model(params, nullptr);
+    QWidget dialog;
+    CpaGraphView view(dialog, model);
+    auto* scroll = dialog.findChild<QScrollBar*>(QStringLiteral("1728"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(view.MaxColumn(), params.widthSum - 1);
+
+    CCPA_Graph& graph = view.graph();
+    for (const TargetBandRow& band : params.targetBands) {
+        for (const qint32 kHz : {qint32(band.startFreq) * 1000, qint32(band.endFreq) * 1000 - 25}) {
+            const int column = graph.FrequencyToColumn(kHz);
+            EXPECT_GE(column, 0) << kHz;
+            EXPECT_LE(column, view.MaxColumn()) << kHz;
+            const int tv = params.gridMap[size_t(kHz / 25 - params.firstMHz * 40)];
+            bool inView = false;
+            for (int p = scroll->minimum(); !inView; p = std::min(p + std::max(1, scroll->pageStep() / 4), scroll->maximum())) {
+                scroll->setValue(p);
+                const int x = graph.FrequencyToXKHz(kHz, tv);
+                inView = x >= 0 && x < graph.plotWidth;
+                if (p == scroll->maximum())
+                    break;
+            }
+            EXPECT_TRUE(inView) << "region " << region << ", " << band.bandNameRange.toStdString() << ", " << kHz;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, ShippedAdviserAxis, ::testing::Values(1, 2, 3, 4));

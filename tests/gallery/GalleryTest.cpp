@@ -68,6 +68,7 @@
 #include <QTreeWidget>
 #include <QSlider>
 #include <QTableWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -469,6 +470,37 @@ TEST_F(GalleryTest, AnalyzerScanParameter)
     settle();
     saveScreenshot(analyzer->scanParameterDialog(), QStringLiteral("analyzer-scan-parameter"));
     analyzer->scanParameterDialog().hide();
+}
+
+// The analyzer after a scan of band B, the default region's last band, its
+// frequency bar taken to the end where the band's trace stands.
+TEST_F(GalleryTest, AnalyzerAfterAScanOfBandB)
+{
+    scene = QStringLiteral("analyzer-band-b");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    scanBand(QStringLiteral("B ("));
+    CSpectrumAnalyzerForm& form = analyzer();
+    auto* bar = form.findChild<QScrollBar*>(QStringLiteral("1829"));
+    ASSERT_NE(bar, nullptr);
+    const auto toTheEnd = [&] {
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_End);
+        settle();
+        EXPECT_EQ(bar->value(), bar->maximum());
+    };
+    toTheEnd();
+    saveScreenshot(*frame, QStringLiteral("analyzer-scan-of-band-b-in-the-frame"));
+    // Floated at a size where nothing scrolls, then docked again.
+    DockPane* dock = frame->dock(pane::SpectrumAnalyzer);
+    dock->setFloating(true);
+    dock->setGeometry(0, 0, 1100, 560);
+    settle(150);
+    toTheEnd();
+    saveScreenshot(*dock, QStringLiteral("analyzer-scan-of-band-b"));
+    dock->setFloating(false);
 }
 
 // Message boxes of each kind, a short text and a long one.

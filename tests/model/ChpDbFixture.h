@@ -1,6 +1,9 @@
 #pragma once
 // Small channel-plan databases built inside a test, with the positional
 // schemas of the shipped files, and the paths of the shipped ones.
+#include "model/ChannelPlanConnections.h"
+#include "model/ChannelPlanTree.h"
+#include "model/ParameterTableReaders.h"
 #include "platform/Database.h"
 
 #include <QCoreApplication>
@@ -139,6 +142,25 @@ inline QString shippedCpa(int region)
 {
     static const char* names[] = {"Japan", "NorthAmerica", "Europe", "China"};
     return QStringLiteral("\\CpaDB_%1.mdb").arg(QLatin1String(names[region - 1]));
+}
+
+// A region's shipped channel plan loaded into `tree` as the program loads it;
+// what it reports, empty when all went well.
+inline QStringList loadShippedPlan(ChannelPlanTree& tree, const ModelHost& host, int region)
+{
+    ChannelPlanDbSettings s;
+    s.programFolder = programFolder();
+    s.chpDbPath = shippedChp(region);
+    s.location = region;
+    ChannelPlanConnections connections(s, host);
+    return tree.LoadChannelPlan(connections);
+}
+
+// The shipped parameter tables of a region, as the configuration names them.
+inline CpaParameterDbSettings shippedParameterTables(int region)
+{
+    return {programFolder(), QStringLiteral("\\CpaTarget.mdb"), QStringLiteral("\\CpaTvChannel.mdb"),
+            QStringLiteral("\\CpaScan.mdb"), region};
 }
 
 } // namespace chpfixture

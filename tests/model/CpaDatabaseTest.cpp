@@ -267,7 +267,8 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     p.Reset(CpaParameterKind::TvChannel);
     p.Reset(CpaParameterKind::ScanParameter);
     EXPECT_TRUE(host.databaseErrors.empty());
-    const int tvCounts[] = {40, 23, 28, 24};
+    // TV channels, and a row for each band that holds none.
+    const int tvCounts[] = {41, 24, 29, 24};
     EXPECT_EQ(p.tvChannelCount, tvCounts[region - 1]);
     EXPECT_EQ(p.firstMHz, 470);
     const int lastMHz[] = {714, 663, 832, 702};

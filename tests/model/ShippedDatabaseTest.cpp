@@ -13,13 +13,14 @@ struct ShippedRegion {
     int region;
     const char* tag;
     std::vector<int> sources; // band-block codes of the region's custom sources
+    std::vector<int> bandRows; // band-block codes of bands that only a row of their own carries
 };
 
 const ShippedRegion kRegions[] = {
-    {1, "Japan", {101, 105, 110}},
-    {2, "NorthAmerica", {21, 22, 23}},
-    {3, "Europe", {31, 32, 33}},
-    {4, "China", {1, 2}},
+    {1, "Japan", {101, 105, 110}, {114}},
+    {2, "NorthAmerica", {21, 22, 23}, {24}},
+    {3, "Europe", {31, 32, 33}, {34}},
+    {4, "China", {1, 2}, {}},
 };
 
 QString shipped(const QString& name)
@@ -77,6 +78,8 @@ TEST_F(ShippedDatabaseTest, TvChannelsAreKeyedByTheirRegionsBandBlocks)
     for (const ShippedRegion& r : kRegions) {
         QStringList expected;
         for (int code : r.sources)
+            expected << QString::number(code);
+        for (int code : r.bandRows)
             expected << QString::number(code);
         std::sort(expected.begin(), expected.end());
         QStringList codes = tv(QStringLiteral("SELECT DISTINCT CUSTOM_SIMUKE_CODE FROM TV_CHANNEL WHERE LOCATION_CODE = ?"),

@@ -8,17 +8,21 @@ namespace {
 std::vector<TvChannelRow> rows(std::initializer_list<int> starts, int width)
 {
     std::vector<TvChannelRow> v;
+    int axis = 0;
     for (int s : starts) {
         TvChannelRow r;
         r.startFreq = static_cast<quint16>(s);
         r.endFreq = static_cast<quint16>(s + width);
         r.width = static_cast<quint8>(width);
         r.tvChannelName = QString::number(s);
+        r.axisStart = axis;
+        axis += width;
         v.push_back(r);
     }
     TvChannelRow closing = v.back();
     closing.startFreq = closing.endFreq;
     closing.width = 0;
+    closing.axisStart = axis;
     v.push_back(closing);
     return v;
 }
@@ -60,7 +64,27 @@ TEST(FrequencyAxis, VisiblePositionsAndColumns)
     EXPECT_EQ(closing.begin, 960);
     EXPECT_EQ(closing.end, 961);
     EXPECT_EQ(TvColumns(tv, 9, 4, 470, 10000).end, 0);
-    EXPECT_EQ(FirstTvAtAxisPosition({0, 0, 1, 1, 2}, 3), 0);
-    EXPECT_EQ(FirstTvAtAxisPosition({0, 0, 1, 1, 2}, 4), 1);
-    EXPECT_EQ(FirstTvAtAxisPosition({0, 0, 1, 1, 2}, 5), -1);
+}
+
+// Channels follow each other on the axis whatever lies between them: a gap
+// of 40 MHz after 566 takes no room, and the left edge finds the channel it
+// cuts by the widths alone.
+TEST(FrequencyAxis, ChannelsAfterAGapContinueTheAxis)
+{
+    const auto tv = rows({470, 518, 606, 654}, 48);
+    const int span = 72;
+    const auto x = [&](double mhz, int b, int scroll) { return AxisX(tv, mhz, b, scroll, span, 714); };
+    EXPECT_EQ(x(566, 1, 0), x(606, 2, 0));
+    EXPECT_EQ(x(702, 4, 120), x(702, 3, 120));
+    // The last MHz lies inside the span at the end of the axis.
+    EXPECT_LT(x(701, 3, 192 - span), 714);
+    EXPECT_GT(x(701, 3, 192 - span), 0);
+    struct Case { int p, at, first; };
+    for (const Case& c : {Case{0, 0, 0}, Case{47, 0, 0}, Case{48, 1, 0}, Case{96, 2, 1}, Case{191, 3, 2},
+                          Case{192, -1, -1}, Case{-1, -1, -1}}) {
+        EXPECT_EQ(TvAtAxisPosition(tv, 4, c.p), c.at) << c.p;
+        EXPECT_EQ(FirstTvAtAxisPosition(tv, 4, c.p), c.first) << c.p;
+    }
+    // Only the rows counted take part.
+    EXPECT_EQ(TvAtAxisPosition(tv, 2, 96), -1);
 }

@@ -2,10 +2,13 @@
 #include "common/Screenshot.h"
 #include "spectrum/GraphFixture.h"
 #include "spectrum/SA_Graph.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
 #include "spectrum/StaticGraph.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace graphfixture;
 
@@ -207,3 +210,73 @@ TEST(SaGraph, WalksStayInsideListsAndGridWhateverTheTablesHold)
     EXPECT_EQ(g.at(g.xOf(472000), 30), QColor(0, 200, 70));
     EXPECT_EQ(g.at(g.xOf(530000), 30), QColor(29, 29, 29));
 }
+
+using ShippedBands = adviserfixture::ShippedRegionTest;
+
+// The analyzer pane of each region as it loads the shipped tables: a trace
+// across each target band, and one in its top MHz, has every point drawn at
+// some position of the frequency bar, at the widest scale.
+TEST_P(ShippedBands, EveryTargetBandIsDrawnToItsTopMHz)
+{
+    const int region = GetParam();
+    SpectrumAnalyzerContext context;
+    context.tree = &tree;
+    context.host = &host;
+    context.settings = chpfixture::shippedParameterTables(region);
+    CSpectrumAnalyzerForm form(std::move(context));
+    form.resize(CSpectrumAnalyzerForm::kMinWidth, CSpectrumAnalyzerForm::kMinHeight);
+    form.show();
+    ASSERT_TRUE(host.databaseErrors.empty());
+    SpectrumParameterDatabase& db = form.parameters();
+    CSA_Graph& graph = form.graph();
+    auto* bar = form.findChild<QScrollBar*>(QStringLiteral("1829"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(db.targetBands.empty());
+
+    constexpr quint8 kLevel = 80;
+    const int y = graph.LevelY(kLevel) + 2; // on the points' lines, above their guards
+    // A few positions per span reach every axis MHz; the last one the end.
+    const int step = std::max(1, bar->pageStep() / 4);
+    for (const TargetBandRow& band : db.targetBands) {
+        struct Trace {
+            const char* what;
+            quint32 fromKHz, toKHz;
+        };
+        const quint32 top = quint32(band.endFreq) * 1000;
+        for (const Trace& t : {Trace{"across the band", quint32(band.startFreq) * 1000, top},
+                               Trace{"in its top MHz", top - 1000, top}}) {
+            db.data1Map->clear();
+            std::set<quint32> missing;
+            for (quint32 kHz = t.fromKHz; kHz < t.toKHz; kHz += 25) {
+                db.data1Map->AddPoint(kHz, kLevel, db.firstMHz, db.columnTv, false);
+                missing.insert(kHz);
+            }
+            for (int p = bar->minimum();; p = std::min(p + step, bar->maximum())) {
+                if (bar->value() == p)
+                    form.Redraw();
+                else
+                    bar->setValue(p);
+                const QImage* picture = graph.CachedBitmap();
+                ASSERT_NE(picture, nullptr);
+                for (auto it = missing.begin(); it != missing.end();) {
+                    const size_t column = (*it - db.firstMHz * 1000u) / 25;
+                    const int x = graph.plotLeft + graph.FrequencyToXKHz(*it, db.columnTv[column]);
+                    const QColor c = x > graph.plotLeft && x < graph.plotLeft + graph.plotWidth - 1
+                                         ? picture->pixelColor(x, y)
+                                         : QColor();
+                    it = c.isValid() && c.red() > 120 && c.red() > c.blue() + 80 ? missing.erase(it) : std::next(it);
+                }
+                if (p == bar->maximum())
+                    break;
+            }
+            EXPECT_TRUE(missing.empty()) << "region " << region << ", " << band.bandNameRange.toStdString() << ", "
+                                         << t.what << ": " << missing.size() << " points never drawn, from "
+                                         << (missing.empty() ? 0 : *missing.begin()) << " kHz";
+        }
+    }
+    graph.SetScrollPosition(bar->maximum());
+    graph.Draw(0);
+    saveScreenshot(*graph.CachedBitmap(), QStringLiteral("sa-graph-region-%1-end").arg(region));
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, ShippedBands, ::testing::Values(1, 2, 3, 4));

@@ -1,6 +1,5 @@
 #include "chplan/AdviserFixture.h"
 #include "common/RecordingModelHost.h"
-#include "model/ChannelPlanConnections.h"
 #include "spectrum/SpectrumParameterDatabase.h"
 
 #include <QByteArray>
@@ -81,7 +80,7 @@ TEST(SpectrumParameterDatabase, MissingFileReportedAndTablesStayEmpty)
     EXPECT_EQ(host.databaseErrors.size(), 1u);
 }
 
-class ShippedScanWindows : public ::testing::TestWithParam<int> {};
+using ShippedScanWindows = ShippedRegionTest;
 
 // Every scan window, read point by point as the scan data are (the plan's
 // channel i of the window's band and group, or base + i x interval where the
@@ -90,20 +89,8 @@ class ShippedScanWindows : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedScanWindows, AscendOnTheirIntervalInsideTheirBand)
 {
     const int region = GetParam();
-    RecordingModelHost host;
-    ChannelPlanDbSettings s;
-    s.programFolder = chpfixture::programFolder();
-    s.chpDbPath = chpfixture::shippedChp(region);
-    s.location = region;
-    ChannelPlanConnections connections(s, host);
-    ChannelPlanTree tree(host);
-    ASSERT_TRUE(tree.LoadChannelPlan(connections).isEmpty());
-
     SpectrumParameterDatabase p;
-    p.SetSources(nullptr, &tree, nullptr,
-                 {s.programFolder, QStringLiteral("\\CpaTarget.mdb"), QStringLiteral("\\CpaTvChannel.mdb"),
-                  QStringLiteral("\\CpaScan.mdb"), region},
-                 &host);
+    p.SetSources(nullptr, &tree, nullptr, chpfixture::shippedParameterTables(region), &host);
     p.Load(0);
     p.Load(1);
     p.Load(3);
