@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -56,11 +57,14 @@ void FramePlacement::apply()
     const QSize client = whole.size().shrunkBy(m_placedMargins);
     // Until the border is known the minimum track size is the client's: a
     // size the user left at the whole window's minimum must not grow by it.
-    m_pending = m_placedMargins.isNull();
-    if (m_pending)
+    if (m_placedMargins.isNull())
         m_window.setMinimumSize(kMinimumTrackSize.boundedTo(client));
-    m_window.resize(client);
-    m_window.move(whole.topLeft()); // the frame's corner: the border goes inside
+    m_pending = true;
+    m_settling = false;
+    ++m_placements;
+    // The client area inside the border: a window manager reads the gravity
+    // of the first placement only, so every one is the client's.
+    m_window.setGeometry(QRect(whole.topLeft() + QPoint(m_placedMargins.left(), m_placedMargins.top()), client));
 }
 
 void FramePlacement::Framed()
@@ -77,6 +81,31 @@ void FramePlacement::Framed()
     const QSize minimum = kMinimumTrackSize.shrunkBy(m_normalMargins);
     if (minimum != m_window.minimumSize())
         m_window.setMinimumSize(minimum);
-    if (std::exchange(m_pending, false) && m_placedMargins != m_normalMargins)
+    if (!m_pending)
+        return;
+    // Made again from the poll below: a window manager that has just framed
+    // the window may not take a move yet.
+    if (m_settling && m_placedMargins != m_normalMargins)
         apply();
+    // The window manager may frame it again a moment later (leaving the
+    // maximized state it tells the new border after the state), and Qt sends
+    // no event for a new border alone: the placement follows the border for a
+    // while, then the window is the user's.
+    if (!std::exchange(m_settling, true))
+        followBorder(kSettleMs / kBorderPollMs);
+}
+
+void FramePlacement::followBorder(int checksLeft)
+{
+    QTimer::singleShot(kBorderPollMs, &m_window, [this, placement = m_placements, checksLeft] {
+        if (placement != m_placements)
+            return; // a later placement follows its own
+        if (checksLeft <= 1) {
+            m_pending = false;
+            return;
+        }
+        Framed();
+        if (placement == m_placements)
+            followBorder(checksLeft - 1);
+    });
 }

@@ -41,10 +41,16 @@ private:
         bool client = false; // the client area rather than the whole window
     };
     void apply();
+    void followBorder(int checksLeft);
+
+    static constexpr int kSettleMs = 1000;
+    static constexpr int kBorderPollMs = 50;
 
     QMainWindow& m_window;
     Wanted m_wanted;
-    bool m_pending = false;     // made before the border was known
+    bool m_pending = false;     // made again when the border changes
+    bool m_settling = false;    // framed: the border may still change a moment
+    int m_placements = 0;
     QMargins m_placedMargins;   // the border it was made with
     QMargins m_normalMargins;   // the normal window's, once seen
 };
