@@ -66,9 +66,9 @@ constexpr qsizetype kLayoutPieceBytes = 256;
 
 // The file is ASCII text: a character offset of the reader is then a byte
 // offset of the file.
-bool isLayoutText(const QByteArray& file)
+bool isLayoutText(const QByteArray& piece)
 {
-    return std::all_of(file.begin(), file.end(),
+    return std::all_of(piece.begin(), piece.end(),
                        [](char c) { return (c >= 0x20 && c < 0x7f) || c == '\n' || c == '\r' || c == '\t'; });
 }
 
@@ -81,7 +81,7 @@ struct LayoutText {
 
 std::optional<LayoutText> readLayoutText(const QByteArray& file)
 {
-    if (file.size() > kMaxDockingLayoutBytes || !isLayoutText(file))
+    if (file.size() > kMaxDockingLayoutBytes)
         return std::nullopt;
     QXmlStreamReader xml;
     xml.setNamespaceProcessing(false);
@@ -97,8 +97,11 @@ std::optional<LayoutText> readLayoutText(const QByteArray& file)
             const bool markup = afterText || file.at(std::min(tokenEnd, file.size() - 1)) == '<';
             if (markup && fed - tokenEnd > kMaxMarkupBytes)
                 return std::nullopt;
-            xml.addData(file.mid(fed, kLayoutPieceBytes));
-            fed = std::min(fed + kLayoutPieceBytes, file.size());
+            const QByteArray piece = file.mid(fed, kLayoutPieceBytes);
+            if (!isLayoutText(piece))
+                return std::nullopt;
+            xml.addData(piece);
+            fed += piece.size();
             continue;
         }
         if (xml.hasError() || ++tokens > kMaxLayoutTokens)
