@@ -43,7 +43,34 @@ inline Docks addPanes(QMainWindow& frame)
     return docks;
 }
 
-// The states of a few arrangements, as layout files or as the bare state.
+// A layout file of this state with the state and its hash left out: the
+// XML around them for layoutOf().
+inline QByteArray layoutTemplate(const QByteArray& state)
+{
+    QByteArray file = DockingLayoutFile(state);
+    file.replace(DockingStateHash(state), "@SHA256@");
+    file.replace(state.toBase64(), "@STATE@");
+    return file + '\0' + state;
+}
+
+// An input of the layout target: a layout file as it stands; or, up to a NUL
+// byte, XML with @STATE@ and @SHA256@ where the state after the NUL goes in,
+// in base64, with its hash. Mutations of the XML and of the state then both
+// reach the state check and the restore.
+inline QByteArray layoutOf(const QByteArray& input)
+{
+    const qsizetype nul = input.indexOf('\0');
+    if (nul < 0)
+        return input;
+    const QByteArray state = input.mid(nul + 1);
+    QByteArray file = input.left(nul);
+    file.replace("@SHA256@", DockingStateHash(state));
+    file.replace("@STATE@", state.toBase64());
+    return file;
+}
+
+// The states of a few arrangements, as layout files (as they stand and as
+// templates) or as the bare state.
 inline void writeDockingSeeds(const QString& folder, bool asFiles)
 {
     QDir().mkpath(folder);
@@ -63,6 +90,9 @@ inline void writeDockingSeeds(const QString& folder, bool asFiles)
         QFile f(QStringLiteral("%1/layout-%2").arg(folder).arg(arrangement));
         if (f.open(QIODevice::WriteOnly))
             f.write(asFiles ? DockingLayoutFile(state) : state);
+        QFile t(QStringLiteral("%1/template-%2").arg(folder).arg(arrangement));
+        if (asFiles && t.open(QIODevice::WriteOnly))
+            t.write(layoutTemplate(state));
     }
 }
 

@@ -54,6 +54,7 @@ for t in $targets; do
     case $t in
         DeviceDefinitionsFuzz) dict=-dict=bench/fuzz/xml.dict ;;
         IniFileFuzz|ConfigFuzz) dict=-dict=bench/fuzz/ini.dict ;;
+        DockingLayoutFuzz) dict=-dict=bench/fuzz/layout.dict ;;
     esac
     log="$build/artifacts/$t.log"
     rm -f "$build/artifacts/$t-"*

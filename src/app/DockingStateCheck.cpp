@@ -1,7 +1,8 @@
 #include "app/DockingStateCheck.h"
 
 #include <QDataStream>
-#include <QWidget>
+#include <QDockWidget>
+#include <QMainWindow>
 
 #include <algorithm>
 
@@ -24,7 +25,8 @@ constexpr int kMaxExtent = QWIDGETSIZE_MAX; // a widget's largest size
 // restore reads the limits and drops them.
 constexpr int kMaxLimit = 2 * QWIDGETSIZE_MAX;
 constexpr int kMaxPlace = 1 << 16;          // places and sizes in an area: sums of them never overflow
-constexpr quint8 kKnownFlags = 0x03; // visible, floating
+constexpr quint8 kFloatingFlag = 0x02;
+constexpr quint8 kKnownFlags = 0x01 | kFloatingFlag; // visible, floating
 
 bool isExtent(int v, int limit = kMaxExtent) { return v >= -1 && v <= limit; }
 bool isCoordinate(int v) { return v >= -kMaxExtent && v <= kMaxExtent; }
@@ -46,15 +48,24 @@ bool readPlace(QDataStream& in, bool withLimits)
         && isExtent(minimum, kMaxLimit) && isExtent(maximum, kMaxLimit);
 }
 
-// A floating dock's window: x, y, width, height.
+// A floating dock's window: x, y, width, height; a window has a size.
 bool readRect(QDataStream& in)
 {
     qint32 x = 0, y = 0, w = 0, h = 0;
     in >> x >> y >> w >> h;
-    return in.status() == QDataStream::Ok && isCoordinate(x) && isCoordinate(y) && isExtent(w) && isExtent(h);
+    return in.status() == QDataStream::Ok && isCoordinate(x) && isCoordinate(y) && w > 0 && h > 0
+        && isExtent(w) && isExtent(h);
 }
 
 } // namespace
+
+QHash<QString, DockingStateCheck::Dock> DockingStateCheck::DocksOf(const QMainWindow& window)
+{
+    QHash<QString, Dock> docks;
+    for (const QDockWidget* d : window.findChildren<QDockWidget*>())
+        docks.insert(d->objectName(), Dock{d->allowedAreas(), d->features().testFlag(QDockWidget::DockWidgetFloatable)});
+    return docks;
+}
 
 bool DockingStateCheck::Accepts(const QByteArray& state)
 {
@@ -100,7 +111,8 @@ bool DockingStateCheck::readAreas(QDataStream& in)
         if (area < 0 || area >= kDockAreas || used[area])
             return false;
         used[area] = true;
-        if (!readPlace(in, false) || !readInfo(in, 0)) // the area's size, its items
+        // The area's size, its items; an area's index is its bit in Qt::DockWidgetArea.
+        if (!readPlace(in, false) || !readInfo(in, Qt::DockWidgetArea(1 << area), 0))
             return false;
     }
     if (!readPlace(in, false)) // the central widget's size
@@ -114,7 +126,7 @@ bool DockingStateCheck::readAreas(QDataStream& in)
     return in.status() == QDataStream::Ok;
 }
 
-bool DockingStateCheck::readInfo(QDataStream& in, int depth)
+bool DockingStateCheck::readInfo(QDataStream& in, Qt::DockWidgetArea area, int depth)
 {
     if (depth > kMaxDepth)
         return false;
@@ -132,31 +144,35 @@ bool DockingStateCheck::readInfo(QDataStream& in, int depth)
         || current < -1 || current >= std::max(count, 1))
         return false;
     for (int i = 0; i < count; ++i)
-        if (!readItem(in, depth))
+        if (!readItem(in, area, depth))
             return false;
     return true;
 }
 
-bool DockingStateCheck::readItem(QDataStream& in, int depth)
+bool DockingStateCheck::readItem(QDataStream& in, Qt::DockWidgetArea area, int depth)
 {
     quint8 marker = 0;
     in >> marker;
     if (marker == kWidget)
-        return readDock(in);
+        return readDock(in, area);
     if (marker == kSequence)
-        return readPlace(in, true) && readInfo(in, depth + 1);
+        return readPlace(in, true) && readInfo(in, area, depth + 1);
     return false;
 }
 
-bool DockingStateCheck::readDock(QDataStream& in)
+bool DockingStateCheck::readDock(QDataStream& in, Qt::DockWidgetArea area)
 {
     QString name;
     quint8 flags = 0;
     in >> name >> flags;
-    if (in.status() != QDataStream::Ok || !m_docks.contains(name) || m_seen.contains(name) || (flags & ~kKnownFlags))
+    const auto dock = m_docks.constFind(name);
+    if (in.status() != QDataStream::Ok || dock == m_docks.cend() || m_seen.contains(name) || (flags & ~kKnownFlags))
         return false;
     m_seen.insert(name);
-    if (flags & 0x02) // floating: its window's place
-        return readRect(in);
+    // A floating dock keeps its place in the area it goes back to.
+    if (!(dock->areas & area))
+        return false;
+    if (flags & kFloatingFlag)
+        return dock->floats && readRect(in); // its window's place
     return readPlace(in, true);
 }

@@ -95,7 +95,7 @@ void FrameLifecycle::Destroy()
     m_frame.devices().Destroy();
     m_frame.channelPlan().DestroyGpChDisplaySet(); // after the tree that consults it
 
-    if (m_created)
+    if (m_created && !m_frame.panes().KeepsNormalLayout())
         m_frame.panes().SaveDockingLayout(false);
     WriteIniKeys(configFilePathIn(m_frame.folders().programFolder()),
                  {{QString::fromLatin1(ConfigKey::General), QString::fromLatin1(ConfigKey::MainDisplay),

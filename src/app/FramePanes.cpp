@@ -96,9 +96,6 @@ constexpr int kKeptVisible[] = {pane::DeviceList,     pane::StatusViewer,    pan
                                 pane::PropertyList,   pane::ZuRadavOrevize,  pane::ReDodevEduvadad,
                                 pane::SpectrumAnalyzer};
 
-// A layout is a few kilobytes; a larger file is refused unread.
-constexpr qint64 kMaxLayoutFileBytes = 1024 * 1024;
-
 } // namespace
 
 QFont FramePanes::paneFont()
@@ -568,17 +565,25 @@ QString FramePanes::layoutPath(const char* name) const
     return QDir(m_frame.folders().programFolder()).filePath(QString::fromLatin1(name));
 }
 
-std::optional<QByteArray> FramePanes::readLayout(const QString& path, bool& found) const
+FramePanes::LayoutOutcome FramePanes::restoreLayoutFile(const QString& path)
 {
     QFile file;
-    found = platform::openForReading(file, path, kMaxLayoutFileBytes) == platform::OpenCheck::Opened;
-    std::optional<QByteArray> state = found ? ReadDockingLayout(file) : std::nullopt;
-    // A state whose restore once took the program down counts as no file.
-    if (state && LayoutRestoreGuard::IsFailed(DockingStateHash(*state))) {
-        found = false;
-        state.reset();
-    }
-    return state;
+    if (platform::openForReading(file, path, kMaxDockingLayoutBytes) != platform::OpenCheck::Opened)
+        return LayoutOutcome::Missing;
+    const QByteArray bytes = file.read(kMaxDockingLayoutBytes + 1);
+    // The guard's mark is the file's own hash: a start that ends while it
+    // reads the file sets that file aside as well.
+    const QByteArray fileHash = DockingStateHash(bytes);
+    if (LayoutRestoreGuard::IsFailed(fileHash))
+        return LayoutOutcome::SetAside;
+    LayoutRestoreGuard guard(fileHash);
+    if (!guard.Recorded())
+        return LayoutOutcome::NotRecorded;
+    const std::optional<QByteArray> state = ReadDockingLayout(bytes);
+    // Marks of earlier starts name the state.
+    if (state && LayoutRestoreGuard::IsFailed(DockingStateHash(*state)))
+        return LayoutOutcome::SetAside;
+    return state && RestoreDockingState(m_frame, *state) ? LayoutOutcome::Restored : LayoutOutcome::Refused;
 }
 
 bool FramePanes::LoadDockingLayout(bool backup)
@@ -598,27 +603,31 @@ bool FramePanes::LoadDockingLayout(bool backup)
         path = layoutPath(kNormalLayout);
     }
 
-    bool found = false;
-    std::optional<QByteArray> state = readLayout(path, found);
-    if (!found) {
+    LayoutOutcome outcome = restoreLayoutFile(path);
+    // The user's arrangement, unread while nothing can guard its restore,
+    // stays in its file at the quit.
+    if (!backup && !defaultRequested)
+        m_normalLayoutUnread = outcome == LayoutOutcome::NotRecorded;
+    const auto absent = [](LayoutOutcome o) { return o == LayoutOutcome::Missing || o == LayoutOutcome::SetAside; };
+    if (absent(outcome) && !defaultRequested) {
         if (backup)
             return false;
-        state = readLayout(layoutPath(kDefaultLayout), found);
+        outcome = restoreLayoutFile(layoutPath(kDefaultLayout));
         // Without a default layout file the default is the arrangement the
         // panes were created in; a start has them so already.
-        if (!found) {
-            if (!defaultRequested)
-                return false;
-            state = m_createdState;
-        }
+        if (absent(outcome))
+            return false;
+    }
+    // Default Size and Layout too, and also when the default file is refused.
+    if (defaultRequested && (absent(outcome) || outcome == LayoutOutcome::Refused)) {
+        LayoutRestoreGuard guard(DockingStateHash(m_createdState));
+        outcome = guard.Recorded() && RestoreDockingState(m_frame, m_createdState) ? LayoutOutcome::Restored
+                                                                                    : LayoutOutcome::Refused;
     }
 
-    bool restored = false;
-    if (state) {
-        LayoutRestoreGuard guard(DockingStateHash(*state));
-        restored = guard.Recorded() && RestoreDockingState(m_frame, *state);
-    }
+    const bool restored = outcome == LayoutOutcome::Restored;
     if (restored) {
+        m_normalLayoutUnread = false;
         fitFloatingPanes();
         // The tool bar stays at the top whatever the file says.
         if (DockPane* bar = dock(pane::ToolBar)) {

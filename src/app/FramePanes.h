@@ -13,7 +13,6 @@
 #include <QString>
 #include <array>
 #include <map>
-#include <optional>
 
 class CMainFrame;
 class CXToolBar;
@@ -62,6 +61,9 @@ public:
     void RequestDefaultLayout() { m_defaultLayoutRequest = true; }
     // True when a layout was restored.
     bool LoadDockingLayout(bool backup);
+    // True when the start left NormalLayout.xml unread and no layout was
+    // restored since: the quit keeps the user's arrangement in it.
+    bool KeepsNormalLayout() const { return m_normalLayoutUnread; }
     bool SaveDockingLayout(bool backup);
     void SetMainDisplay(int mode, bool atStart);
     // At the frame's end: the simple status viewer's place and maximized state.
@@ -99,9 +101,15 @@ private:
     // Floating panes of a layout made where the screens were others.
     void fitFloatingPanes();
     QString layoutPath(const char* name) const;
-    // The state of a layout file; `found` false when the file cannot be
-    // opened or holds the state whose restore once failed.
-    std::optional<QByteArray> readLayout(const QString& path, bool& found) const;
+    enum class LayoutOutcome {
+        Missing,     // cannot be opened
+        SetAside,    // its read or restore once took the program down
+        NotRecorded, // unread: the profile cannot hold the guard's mark
+        Refused,     // not a layout of this frame
+        Restored,
+    };
+    // Reads and restores a layout file under one guard.
+    LayoutOutcome restoreLayoutFile(const QString& path);
 
     CMainFrame& m_frame;
     FrameChannelFeed m_channelFeed{m_frame};
@@ -116,6 +124,7 @@ private:
     PaneSlot* slot(int paneId);
     const PaneSlot* slot(int paneId) const;
     bool m_defaultLayoutRequest = false;
+    bool m_normalLayoutUnread = false; // NormalLayout.xml was there and left unread
     QByteArray m_createdState; // the panes as created, before any layout
     std::map<int, bool> m_visible;
     bool m_rememberedStatusViewer = false;

@@ -12,8 +12,8 @@ const QString kFailed = QStringLiteral("Failed");
 
 } // namespace
 
-LayoutRestoreGuard::LayoutRestoreGuard(const QByteArray& stateHash)
-    : m_recorded(platform::AppProfile().writeString(kSection, kRestoring, QString::fromLatin1(stateHash)))
+LayoutRestoreGuard::LayoutRestoreGuard(const QByteArray& hash)
+    : m_recorded(platform::AppProfile().writeString(kSection, kRestoring, QString::fromLatin1(hash)))
 {
     if (!m_recorded)
         qCWarning(lcApp) << "the profile cannot be written: the saved window layout is not restored";
@@ -40,7 +40,7 @@ bool LayoutRestoreGuard::TakeInterrupted()
     return true;
 }
 
-bool LayoutRestoreGuard::IsFailed(const QByteArray& stateHash)
+bool LayoutRestoreGuard::IsFailed(const QByteArray& hash)
 {
-    return platform::AppProfile().getString(kSection, kFailed) == QString::fromLatin1(stateHash);
+    return platform::AppProfile().getString(kSection, kFailed) == QString::fromLatin1(hash);
 }

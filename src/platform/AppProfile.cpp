@@ -95,9 +95,19 @@ bool AppProfile::store(const QString& section, const QString& entry, const QVari
 {
     if (!m_settings)
         return false;
-    m_settings->setValue(key(section, entry), value);
+    const QString k = key(section, entry);
+    const QVariant before = m_settings->value(k);
+    m_settings->setValue(k, value);
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    // What was not stored is not kept in memory either: every profile of
+    // the process shares it, and a later read would take it as stored.
+    if (before.isValid())
+        m_settings->setValue(k, before);
+    else
+        m_settings->remove(k);
+    return false;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 
 #include "common/HostileFiles.h"
 #include "common/LogCapture.h"
+#include "common/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,5 +117,28 @@ TEST(AppProfile, APipeOrAHugeFileIsNeverReadAndTheProfileIsEmpty)
         EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("The profile \"%1\" is not read (").arg(file)))
             << log.lines()[0].toStdString();
     });
+    AppProfile::setLocationOverride({});
+}
+
+// A write the disk refuses changes nothing: neither this profile nor one
+// made later in the process reads the value as stored.
+TEST(AppProfile, AWriteTheDiskRefusesLeavesTheProfileAsItWas)
+{
+    SmallDisk disk;
+    ASSERT_TRUE(disk.ready()) << disk.error().toStdString();
+    AppProfile::setLocationOverride(disk.path(QStringLiteral("profile")));
+    const QString section = QStringLiteral("Settings");
+    ASSERT_TRUE(AppProfile().writeString(section, QStringLiteral("Kept"), QStringLiteral("before")));
+    ASSERT_TRUE(disk.makeReadOnly());
+    {
+        AppProfile profile;
+        EXPECT_FALSE(profile.writeString(section, QStringLiteral("Kept"), QStringLiteral("after")));
+        EXPECT_FALSE(profile.writeString(section, QStringLiteral("New"), QStringLiteral("after")));
+        EXPECT_EQ(profile.getString(section, QStringLiteral("Kept")), QStringLiteral("before"));
+        EXPECT_EQ(profile.getString(section, QStringLiteral("New"), QStringLiteral("none")), QStringLiteral("none"));
+    }
+    AppProfile later;
+    EXPECT_EQ(later.getString(section, QStringLiteral("Kept")), QStringLiteral("before"));
+    EXPECT_EQ(later.getString(section, QStringLiteral("New"), QStringLiteral("none")), QStringLiteral("none"));
     AppProfile::setLocationOverride({});
 }
