@@ -14,8 +14,6 @@
 #include "status/StatusPartners.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
-#include <QScreen>
 
 platform::Handle FramePaneServices::SimpleStatusViewFrameHandle() const
 {

@@ -26,11 +26,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
-#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>

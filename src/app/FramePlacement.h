@@ -21,21 +21,21 @@ public:
     void PlaceAt(const QRect& normal);
     // The created size, centred on the primary screen's work area.
     void PlaceCreated();
-    // The whole window at `whole`, fitted into the work area it overlaps most.
-    void PlaceWhole(const QRect& whole);
     // The default size centred on the work area of the screen the window is on.
     void PlaceDefault(QSize size);
-
-    // The border of the window as it is now (none before it is framed).
-    QMargins FrameMargins() const;
-    // The border of the normal window: a maximized one may have another.
-    QMargins NormalFrameMargins() const;
     // Called when the window may have been framed or its state changed: the
     // minimum track size becomes the whole window's, and a placement made
     // before the border was known is made again.
     void Framed();
 
 private:
+    // The whole window at `whole`, fitted into the work area it overlaps most.
+    void PlaceWhole(const QRect& whole);
+    // The border of the window as it is now (none before it is framed).
+    QMargins FrameMargins() const;
+    // The border of the normal window: a maximized one may have another.
+    QMargins NormalFrameMargins() const;
+
     struct Wanted {
         QRect rect;
         bool client = false; // the client area rather than the whole window

@@ -43,7 +43,6 @@
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 #include "platform/SaveFile.h"
-#include "platform/ScreenFit.h"
 #include "platform/SingleInstance.h"
 #include "platform/TimerService.h"
 #include "platform/Xml.h"
@@ -57,12 +56,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QWindow>
