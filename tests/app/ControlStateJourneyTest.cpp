@@ -62,6 +62,17 @@ std::ostream& operator<<(std::ostream& os, const ListButtons& b)
 
 class ControlStateJourney : public EmulatedSystemTest {
 protected:
+    // The program online beside the emulated system, once every channel has
+    // its row: the device-list changes of going online, which fill the band
+    // table anew, are over.
+    void startOnline()
+    {
+        startSystem();
+        startProgram();
+        click(CXToolBar::kOnline);
+        ASSERT_EQ(g_online, 1);
+        ASSERT_TRUE(waitFor([&] { return int(boundRows().size()) == 2 * kReceivers; }, 10000));
+    }
     CXListCtrlChPlan& list(int id) { return *analyzer().findChild<CXListCtrlChPlan*>(QString::number(id)); }
     QPushButton& button(int id) { return *analyzer().findChild<QPushButton*>(QString::number(id)); }
     ListButtons buttons()
@@ -440,13 +451,7 @@ TEST_F(ControlStateJourney, TheMaximizeButtonShowsOnlyOnTheFloatingPane)
 // click on a band.
 TEST_F(ControlStateJourney, AScanStartedWithTheScanParametersOpenSelectsNoBandRow)
 {
-    startSystem();
-    startProgram();
-    click(CXToolBar::kOnline);
-    ASSERT_EQ(g_online, 1);
-    // Every channel has its row: the device-list changes of going online,
-    // which fill the band table anew, are over.
-    ASSERT_TRUE(waitFor([&] { return int(boundRows().size()) == 2 * kReceivers; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(startOnline());
     QTest::mouseClick(&button(1852), Qt::LeftButton); // "Scan parameter..."
     CSAScanParameter& dialog = analyzer().scanParameterDialog();
     ASSERT_TRUE(dialog.isVisible());
@@ -492,11 +497,7 @@ TEST_F(ControlStateJourney, AScanStartedWithTheScanParametersOpenSelectsNoBandRo
 // analyzer's graph.
 TEST_F(ControlStateJourney, AScanOfTheLastBandIsDrawnAtTheEndOfTheFrequencyBar)
 {
-    startSystem();
-    startProgram();
-    click(CXToolBar::kOnline);
-    ASSERT_EQ(g_online, 1);
-    ASSERT_TRUE(waitFor([&] { return int(boundRows().size()) == 2 * kReceivers; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(startOnline());
     scanBand(QStringLiteral("B ("));
     CSpectrumAnalyzerForm& form = analyzer();
     ASSERT_EQ(form.traces().scanRows().size(), 1u);
