@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, when any is missing; with
 # package names given, those instead (the fuzz targets' compiler).
 set -e
-PKGS="qt6-base-dev libqt6sql6-sqlite libgl-dev fonts-liberation iproute2 util-linux cmake ninja-build g++ libgtest-dev libbenchmark-dev"
+# xvfb, openbox, x11-utils and xdotool: the journeys on a real X server with a window manager.
+PKGS="qt6-base-dev libqt6sql6-sqlite libgl-dev fonts-liberation iproute2 util-linux cmake ninja-build g++ libgtest-dev libbenchmark-dev xvfb openbox x11-utils xdotool"
 [ $# -gt 0 ] && PKGS="$*"
 missing=""
 for p in $PKGS; do

@@ -527,7 +527,10 @@ void FramePanes::PlaceFloatingPane(DockPane& d, const QRect& place) const
         d.winId();
     const QWindow* window = d.windowHandle();
     const QMargins frame = window ? window->frameMargins() : QMargins();
-    d.setGeometry(platform::fitOnScreen(place.marginsAdded(frame)).marginsRemoved(frame));
+    // Grown to the pane's minimum before the fit, so that it cannot grow out of the work area after.
+    const QSize minimum = d.minimumSize().expandedTo(d.minimumSizeHint());
+    const QRect wanted(place.topLeft(), place.size().expandedTo(minimum));
+    d.setGeometry(platform::fitOnScreen(wanted.marginsAdded(frame)).marginsRemoved(frame));
 }
 
 bool FramePanes::OnViewCommand(int id)

@@ -6,12 +6,29 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 
-#include <utility>
+namespace {
 
-FramePlacement::FramePlacement(QMainWindow& window) : m_window(window) {}
+// The whole window's smallest size in `area`.
+QSize minimumIn(const QRect& area)
+{
+    return area.isValid() ? FramePlacement::kMinimumTrackSize.boundedTo(area.size())
+                          : FramePlacement::kMinimumTrackSize;
+}
+
+} // namespace
+
+FramePlacement::FramePlacement(QMainWindow& window) : m_window(window)
+{
+    m_look.setInterval(kLookMs);
+    QObject::connect(&m_look, &QTimer::timeout, &m_window, [this] { look(); });
+}
+
+bool FramePlacement::isNormal() const
+{
+    return !(m_window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
 
 QMargins FramePlacement::FrameMargins() const
 {
@@ -26,6 +43,10 @@ QMargins FramePlacement::NormalFrameMargins() const
 
 void FramePlacement::PlaceAt(const QRect& normal)
 {
+    if (!platform::screenCanHold(normal)) {
+        PlaceCreated();
+        return;
+    }
     m_wanted = {normal, true};
     apply();
 }
@@ -34,78 +55,117 @@ void FramePlacement::PlaceCreated()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kInitialSize);
-    PlaceWhole(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kInitialSize.boundedTo(area.size()), area));
-}
-
-void FramePlacement::PlaceWhole(const QRect& whole)
-{
-    m_wanted = {whole, false};
+    m_wanted = {QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kInitialSize.boundedTo(area.size()), area),
+                false};
     apply();
 }
 
 void FramePlacement::PlaceDefault(QSize size)
 {
     const QRect area = platform::workAreaOf(m_window.frameGeometry());
-    PlaceWhole(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size.boundedTo(area.size()), area));
+    m_wanted = {QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size.boundedTo(area.size()), area), false};
+    apply();
+}
+
+void FramePlacement::holdMinimum(const QMargins& border)
+{
+    const QSize minimum = minimumIn(platform::workAreaOf(m_window.frameGeometry())).shrunkBy(border);
+    if (minimum != m_window.minimumSize())
+        m_window.setMinimumSize(minimum);
 }
 
 void FramePlacement::apply()
 {
     m_placedMargins = NormalFrameMargins();
-    const QRect wanted = m_wanted.client ? m_wanted.rect.marginsAdded(m_placedMargins) : m_wanted.rect;
-    const QRect whole = platform::fitOnScreen(wanted);
-    const QSize client = whole.size().shrunkBy(m_placedMargins);
-    // Until the border is known the minimum track size is the client's: a
-    // size the user left at the whole window's minimum must not grow by it.
-    if (m_placedMargins.isNull())
-        m_window.setMinimumSize(kMinimumTrackSize.boundedTo(client));
+    const QMargins& m = m_placedMargins;
+    // The rectangle is within the screen coordinate limit: a border's few
+    // pixels round it cannot overflow.
+    const QRect wanted = m_wanted.client ? m_wanted.rect.marginsAdded(m) : m_wanted.rect;
+    const QRect area = platform::workAreaOf(wanted);
+    // The minimum first, then the fit: the window never grows out of the area.
+    const QSize minimum = minimumIn(area);
+    QRect whole(wanted.topLeft(), wanted.size().expandedTo(minimum));
+    if (area.isValid())
+        whole = platform::fitInto(whole, area);
+    m_window.setMinimumSize(minimum.shrunkBy(m));
+    m_placed = QRect(whole.topLeft() + QPoint(m.left(), m.top()), whole.size().shrunkBy(m));
     m_pending = true;
-    m_settling = false;
-    ++m_placements;
-    // The client area inside the border: a window manager reads the gravity
-    // of the first placement only, so every one is the client's.
-    m_window.setGeometry(QRect(whole.topLeft() + QPoint(m_placedMargins.left(), m_placedMargins.top()), client));
+    m_seen = false;
+    m_looks = 0;
+    m_window.setGeometry(m_placed);
+    watch();
+}
+
+void FramePlacement::watch()
+{
+    if (!m_window.isVisible() || m_look.isActive())
+        return;
+    // The first look only notes the border: it is taken once a second one agrees.
+    m_lastNormal = false;
+    m_look.start();
+}
+
+void FramePlacement::Shown()
+{
+    // Offscreen, or a window manager quick to frame: the border is there now.
+    const QMargins margins = FrameMargins();
+    if (m_pending && isNormal() && !margins.isNull() && margins != m_placedMargins
+        && m_window.geometry() == m_placed) {
+        m_normalMargins = margins;
+        apply();
+        return;
+    }
+    Framed();
 }
 
 void FramePlacement::Framed()
 {
-    const QMargins margins = FrameMargins();
-    if (!m_window.isVisible() || margins.isNull())
-        return;
-    const bool normal = !(m_window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    if (normal)
-        m_normalMargins = margins;
-    // A maximized window keeps its normal size, held to no minimum yet, for its restore.
-    if (m_normalMargins.isNull() || (m_pending && !normal))
-        return;
-    const QSize minimum = kMinimumTrackSize.shrunkBy(m_normalMargins);
-    if (minimum != m_window.minimumSize())
-        m_window.setMinimumSize(minimum);
-    if (!m_pending)
-        return;
-    // Made again from the poll below: a window manager that has just framed
-    // the window may not take a move yet.
-    if (m_settling && m_placedMargins != m_normalMargins)
-        apply();
-    // The window manager may frame it again a moment later (leaving the
-    // maximized state it tells the new border after the state), and Qt sends
-    // no event for a new border alone: the placement follows the border for a
-    // while, then the window is the user's.
-    if (!std::exchange(m_settling, true))
-        followBorder(kSettleMs / kBorderPollMs);
+    m_looks = 0;
+    watch();
 }
 
-void FramePlacement::followBorder(int checksLeft)
+void FramePlacement::look()
 {
-    QTimer::singleShot(kBorderPollMs, &m_window, [this, placement = m_placements, checksLeft] {
-        if (placement != m_placements)
-            return; // a later placement follows its own
-        if (checksLeft <= 1) {
-            m_pending = false;
-            return;
-        }
-        Framed();
-        if (placement == m_placements)
-            followBorder(checksLeft - 1);
-    });
+    if (!m_window.isVisible()) {
+        m_look.stop();
+        return;
+    }
+    const bool normal = isNormal();
+    const QMargins margins = FrameMargins();
+    const bool steady = normal && m_lastNormal && margins == m_lastMargins && !margins.isNull();
+    m_lastMargins = margins;
+    m_lastNormal = normal;
+    ++m_looks;
+    // A maximized window keeps its normal size, held to no minimum, for its restore.
+    if (steady) {
+        m_normalMargins = margins;
+        holdMinimum(margins);
+    }
+    if (!m_pending) {
+        if (m_looks >= kIdleLooks)
+            m_look.stop();
+        return;
+    }
+    if (!normal) {
+        // Made at the restore, whose state event looks again, once the
+        // window stands at the placement again.
+        m_seen = false;
+        m_look.stop();
+        return;
+    }
+    if (m_window.geometry() == m_placed) {
+        m_seen = true;
+    } else if (m_seen) {
+        // Moved or sized since it stood there: the user's or the window manager's.
+        m_pending = false;
+        return;
+    }
+    if (m_seen && steady && margins != m_placedMargins) {
+        m_look.stop();
+        apply();
+        return;
+    }
+    const bool settled = m_seen && steady && m_looks >= kSettleLooks;
+    if (settled || m_looks >= kFrameWaitLooks)
+        m_pending = false;
 }

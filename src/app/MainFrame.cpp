@@ -331,7 +331,7 @@ void CMainFrame::changeEvent(QEvent* event)
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    m_placement.Framed();
+    m_placement.Shown();
     if (!m_lifecycle.IsCreated() || m_lifecycle.IsDestroyed())
         return;
     setOneShotTimer(kTimerRefresh, 500);

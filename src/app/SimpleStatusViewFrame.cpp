@@ -54,13 +54,16 @@ bool parsePair(const QString& text, int& x, int& y)
 }
 
 // The floating rectangle the keys hold (right and bottom exclusive), when
-// both are there and well formed.
+// both are there, well formed and on a rectangle a screen can hold.
 std::optional<QRect> rectOfKeys(const QString& start, const QString& end)
 {
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!parsePair(start, left, top) || !parsePair(end, right, bottom) || right <= left || bottom <= top)
         return std::nullopt;
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const QRect rect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (!platform::screenCanHold(rect))
+        return std::nullopt;
+    return rect;
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "app/WindowPlacement.h"
 
+#include "platform/ScreenFit.h"
+
 #include <QtEndian>
 #include <cstdint>
 
@@ -32,5 +34,8 @@ std::optional<WindowPlacement> WindowPlacement::fromBytes(const QByteArray& byte
     p.flags = v[1];
     p.showCmd = v[2];
     p.normal = QRect(v[7], v[8], int(width), int(height));
+    // Checked once here: what is placed from it is then safe to compute with.
+    if (!platform::screenCanHold(p.normal))
+        return std::nullopt;
     return p;
 }

@@ -16,6 +16,7 @@ struct WindowPlacement {
     QRect normal; // left, top, right, bottom are stored inclusive-exclusive as the platform did
 
     QByteArray toBytes() const;
-    // Nothing when the blob is not a 44-byte record with its own length first.
+    // Nothing when the blob is not a 44-byte record with its own length first,
+    // or its rectangle is one no screen can hold.
     static std::optional<WindowPlacement> fromBytes(const QByteArray& bytes);
 };

@@ -17,7 +17,20 @@ QList<QRect> workAreas()
     return areas;
 }
 
+bool withinLimit(qint64 v)
+{
+    return v >= -kScreenCoordinateLimit - 1 && v <= kScreenCoordinateLimit;
+}
+
 } // namespace
+
+bool screenCanHold(const QRect& rect)
+{
+    // Edges are read wide: width() of a corrupt rectangle overflows.
+    const qint64 left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
+    return right >= left && bottom >= top && withinLimit(left) && withinLimit(top) && withinLimit(right)
+           && withinLimit(bottom);
+}
 
 QRect areaOf(const QRect& rect, const QList<QRect>& areas)
 {
@@ -36,15 +49,21 @@ QRect areaOf(const QRect& rect, const QList<QRect>& areas)
     return target;
 }
 
+QRect fitInto(const QRect& rect, const QRect& area)
+{
+    if (!screenCanHold(rect))
+        return area;
+    const QSize size = rect.size().boundedTo(area.size());
+    const int x = std::clamp(rect.left(), area.left(), area.left() + area.width() - size.width());
+    const int y = std::clamp(rect.top(), area.top(), area.top() + area.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
 QRect fitOnScreens(const QRect& rect, const QList<QRect>& areas)
 {
-    if (areas.isEmpty() || !rect.isValid())
+    if (areas.isEmpty())
         return rect;
-    const QRect target = areaOf(rect, areas);
-    const QSize size = rect.size().boundedTo(target.size());
-    const int x = std::clamp(rect.left(), target.left(), target.left() + target.width() - size.width());
-    const int y = std::clamp(rect.top(), target.top(), target.top() + target.height() - size.height());
-    return QRect(QPoint(x, y), size);
+    return fitInto(rect, screenCanHold(rect) ? areaOf(rect, areas) : areas.front());
 }
 
 QRect workAreaOf(const QRect& rect)

@@ -10,8 +10,17 @@
 
 namespace platform {
 
+// Window-system coordinates are 16-bit: a rectangle reaching past them was
+// never a window's, and arithmetic on it could overflow an int.
+inline constexpr int kScreenCoordinateLimit = 32767;
+// True when `rect` is valid and every edge lies within the coordinate limit.
+bool screenCanHold(const QRect& rect);
+
 // The area, of `areas`, that `rect` overlaps most; the first when it overlaps none.
 QRect areaOf(const QRect& rect, const QList<QRect>& areas);
+// `rect` no larger than `area` and moved inside it; an invalid one becomes the area.
+QRect fitInto(const QRect& rect, const QRect& area);
+// Fitted into the area it overlaps most; unchanged when there are no areas.
 QRect fitOnScreens(const QRect& rect, const QList<QRect>& areas);
 
 // The same against the screens' work areas now.

@@ -16,6 +16,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QStyle>
 #include <QApplication>
 #include <QCoreApplication>
@@ -223,7 +226,10 @@ TEST_F(AppTest, WindowPlacementIsRestoredAndStored)
     }
     CDezodazizevedarApp& a = makeApp();
     ASSERT_TRUE(a.InitInstance(QString()));
-    EXPECT_EQ(a.mainFrame()->size(), QSize(1020, 640));
+    // The whole window no wider than the work area.
+    const QMargins border = a.mainFrame()->windowHandle()->frameMargins();
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(a.mainFrame()->size(), QSize(1020, 640).grownBy(border).boundedTo(area).shrunkBy(border));
     a.mainFrame()->resize(1020, 600);
     a.mainFrame()->close();
     platform::AppProfile profile;
@@ -244,6 +250,13 @@ TEST_F(AppTest, WindowPlacementIsRestoredAndStored)
     qToLittleEndian<std::int32_t>(-2, far.data() + 28);
     qToLittleEndian<std::int32_t>(INT32_MAX, far.data() + 36);
     EXPECT_FALSE(WindowPlacement::fromBytes(far).has_value());
+    // Corners no screen can hold: at the integer limits, or past the window system's coordinates.
+    for (const QRect& normal : {QRect(INT32_MIN, 100, 1024, 600), QRect(100, INT32_MIN, 1024, 600),
+                                QRect(INT32_MAX - 1100, 100, 1024, 600), QRect(40000, 100, 1024, 600)}) {
+        WindowPlacement limit;
+        limit.normal = normal;
+        EXPECT_FALSE(WindowPlacement::fromBytes(limit.toBytes()).has_value()) << normal.x() << "," << normal.y();
+    }
 }
 
 TEST_F(AppTest, AboutBoxShowsTheBuildStampOnceAndShiftOkOpensTheCustomPlanTool)

@@ -108,3 +108,36 @@ TEST_F(PlacementJourney, DefaultSizeAndLayoutFromAMaximizedWindow)
     EXPECT_FALSE(again.isMaximized());
     EXPECT_EQ(again.frameGeometry(), expected);
 }
+
+// The simple status viewer's keys hold a place smaller than the pane near
+// the bottom of the screen: the pane grows to its minimum inside the work
+// area rather than below it.
+TEST_F(PlacementJourney, ASmallViewerPlaceNearTheBottomComesUpWhole)
+{
+    start();
+    floatByCaption(pane::SimpleStatusViewer);
+    quit();
+    const QRect area = workArea();
+    const struct {
+        const char* what;
+        QPoint start, end; // right and bottom exclusive, as the keys hold them
+    } cases[] = {
+        {"at the bottom", QPoint(100, area.bottom() - 67), QPoint(800, area.bottom() + 1)},
+        {"at the bottom right", QPoint(area.right() - 100, area.bottom() - 20), QPoint(area.right() + 1, area.bottom() + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [key, p] : {std::pair{"SSV_StartPoint", c.start}, std::pair{"SSV_EndPoint", c.end}})
+            platform::IniFile::writeString(path("DOD_AD.ini"), "General", key,
+                                           QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y()));
+        platform::IniFile::writeString(path("DOD_AD.ini"), "General", "SSV_MaximizeSetting", "0");
+        startAgain();
+        DockPane& d = dock(pane::SimpleStatusViewer);
+        ASSERT_TRUE(d.isFloating());
+        EXPECT_GE(d.width(), d.minimumSizeHint().width());
+        EXPECT_GE(d.height(), d.minimumSizeHint().height());
+        expectWhole(d, c.what);
+        saveScreenshot(*frame, QStringLiteral("placement-small-viewer-place-%1").arg(&c - cases));
+        quit();
+    }
+}

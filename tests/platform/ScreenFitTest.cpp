@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 // Saved rectangles land whole on a screen the user can reach.
 TEST(ScreenFit, SavedRectanglesLandOnAVisibleScreen)
 {
@@ -23,4 +25,34 @@ TEST(ScreenFit, SavedRectanglesLandOnAVisibleScreen)
     EXPECT_EQ(platform::fitOnScreens(QRect(-933, -747, 600, 350), {}), QRect(-933, -747, 600, 350));
     EXPECT_EQ(platform::areaOf(QRect(2400, 100, 600, 350), two), two[1]);
     EXPECT_EQ(platform::areaOf(QRect(5000, 5000, 600, 350), two), two[0]);
+}
+
+// Rectangles no screen can hold, damaged or at the integer limits, fit as
+// the area itself, never invalid or overflowing.
+TEST(ScreenFit, RectanglesNoScreenCanHoldBecomeTheArea)
+{
+    const QList<QRect> one{QRect(0, 30, 1280, 690)};
+    const struct {
+        const char* what;
+        QRect rect;
+        bool holdable;
+    } cases[] = {
+        {"a window", QRect(100, 50, 600, 350), true},
+        {"at the coordinate limit", QRect(32767 - 599, -32768, 600, 350), true},
+        {"past the coordinate limit", QRect(32767 - 598, 0, 600, 350), false},
+        {"at the integer minimum", QRect(INT_MIN, 100, 1024, 600), false},
+        {"reaching the integer maximum", QRect(QPoint(INT_MAX - 100, 100), QPoint(INT_MAX, 700)), false},
+        {"empty", QRect(100, 100, 0, 0), false},
+        {"inverted", QRect(QPoint(500, 500), QPoint(100, 100)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::screenCanHold(c.rect), c.holdable);
+        const QRect fitted = platform::fitOnScreens(c.rect, one);
+        EXPECT_TRUE(fitted.isValid());
+        EXPECT_TRUE(one[0].contains(fitted));
+        if (!c.holdable) {
+            EXPECT_EQ(fitted, one[0]);
+        }
+    }
 }
