@@ -55,6 +55,14 @@ if [ "$wm" = openbox ]; then
   <focus><focusNew>$focus</focusNew></focus>
   <margins><top>$panel</top><bottom>0</bottom><left>0</left><right>0</right></margins>
   <desktops><number>1</number></desktops>
+  <mouse>
+    <doubleClickTime>400</doubleClickTime>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+      <mousebind button="Left" action="DoubleClick"><action name="ToggleMaximize"/></mousebind>
+    </context>
+  </mouse>
 </openbox_config>
 EOF
     openbox --config-file "$dir/rc.xml" >"$dir/wm.log" 2>&1 &
@@ -64,7 +72,7 @@ EOF
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
         && xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='; do
         tries=$((tries + 1))
-        [ $tries -gt 100 ] && { echo "x11-run: openbox did not start" >&2; cat "$dir/wm.log" >&2; exit 1; }
+        [ $tries -gt 300 ] && { echo "x11-run: openbox did not start" >&2; cat "$dir/wm.log" >&2; exit 1; }
         sleep 0.05
     done
 fi

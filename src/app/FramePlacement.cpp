@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // The whole window's smallest size in `area`.
@@ -74,10 +76,9 @@ void FramePlacement::holdMinimum(const QMargins& border)
         m_window.setMinimumSize(minimum);
 }
 
-void FramePlacement::apply()
+void FramePlacement::apply(bool again)
 {
-    m_placedMargins = NormalFrameMargins();
-    const QMargins& m = m_placedMargins;
+    const QMargins m = NormalFrameMargins();
     // The rectangle is within the screen coordinate limit: a border's few
     // pixels round it cannot overflow.
     const QRect wanted = m_wanted.client ? m_wanted.rect.marginsAdded(m) : m_wanted.rect;
@@ -88,11 +89,15 @@ void FramePlacement::apply()
     if (area.isValid())
         whole = platform::fitInto(whole, area);
     m_window.setMinimumSize(minimum.shrunkBy(m));
-    m_placed = QRect(whole.topLeft() + QPoint(m.left(), m.top()), whole.size().shrunkBy(m));
+    if (!again)
+        m_made.clear();
+    else if (m_made.size() >= kMadeKept)
+        m_made.erase(m_made.begin());
+    m_made.push_back({QRect(whole.topLeft() + QPoint(m.left(), m.top()), whole.size().shrunkBy(m)), m});
     m_pending = true;
     m_seen = false;
     m_looks = 0;
-    m_window.setGeometry(m_placed);
+    m_window.setGeometry(m_made.back().client);
     watch();
 }
 
@@ -109,11 +114,13 @@ void FramePlacement::Shown()
 {
     // Offscreen, or a window manager quick to frame: the border is there now.
     const QMargins margins = FrameMargins();
-    if (m_pending && isNormal() && !margins.isNull() && margins != m_placedMargins
-        && m_window.geometry() == m_placed) {
+    if (isNormal() && !margins.isNull()) {
         m_normalMargins = margins;
-        apply();
-        return;
+        holdMinimum(margins);
+        if (m_pending && margins != m_made.back().border && m_window.geometry() == m_made.back().client) {
+            apply(true);
+            return;
+        }
     }
     Framed();
 }
@@ -148,21 +155,23 @@ void FramePlacement::look()
     }
     if (!normal) {
         // Made at the restore, whose state event looks again, once the
-        // window stands at the placement again.
+        // window stands at a placement again.
         m_seen = false;
         m_look.stop();
         return;
     }
-    if (m_window.geometry() == m_placed) {
+    const QRect now = m_window.geometry();
+    const auto at = std::find_if(m_made.rbegin(), m_made.rend(), [&](const Made& made) { return made.client == now; });
+    if (at != m_made.rend()) {
         m_seen = true;
     } else if (m_seen) {
         // Moved or sized since it stood there: the user's or the window manager's.
         m_pending = false;
         return;
     }
-    if (m_seen && steady && margins != m_placedMargins) {
+    if (m_seen && steady && margins != at->border) {
         m_look.stop();
-        apply();
+        apply(true);
         return;
     }
     const bool settled = m_seen && steady && m_looks >= kSettleLooks;

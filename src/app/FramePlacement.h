@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QTimer>
 
+#include <vector>
+
 class QMainWindow;
 
 class FramePlacement {
@@ -41,7 +43,8 @@ private:
         QRect rect;
         bool client = false; // the client area rather than the whole window
     };
-    void apply();
+    // Makes the placement with the border known now; `again` keeps the earlier ones.
+    void apply(bool again = false);
     void look();  // one look at the border and where the window stands
     void watch(); // looks again every kLookMs while there is something to see
     bool isNormal() const;
@@ -59,15 +62,22 @@ private:
     static constexpr int kFrameWaitLooks = 3000 / kLookMs;
     // Looks after an event when no placement is pending.
     static constexpr int kIdleLooks = 3;
+    static constexpr std::size_t kMadeKept = 3;
 
     QMainWindow& m_window;
     QTimer m_look;
     Wanted m_wanted;
-    bool m_pending = false;     // the placement is the program's
-    QRect m_placed;             // the client rectangle it asked for
-    bool m_seen = false;        // the window stood there since
-    int m_looks = 0;            // since the placement, or the last event when none is pending
-    QMargins m_placedMargins;   // the border it was made with
+    bool m_pending = false; // the placement is the program's
+    // The client rectangles the placement asked for, with the border each was
+    // made with, latest last: a window manager busy with a maximize may bring
+    // the window back to an earlier one.
+    struct Made {
+        QRect client;
+        QMargins border;
+    };
+    std::vector<Made> m_made;
+    bool m_seen = false;        // the window stood at one of them since
+    int m_looks = 0;            // since the placement, or the last event
     QMargins m_normalMargins;   // the normal window's, once seen
     QMargins m_lastMargins;     // at the last look
     bool m_lastNormal = false;

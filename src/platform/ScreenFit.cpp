@@ -51,19 +51,23 @@ QRect areaOf(const QRect& rect, const QList<QRect>& areas)
 
 QRect fitInto(const QRect& rect, const QRect& area)
 {
-    if (!screenCanHold(rect))
+    // Read wide: width() of a rectangle across the integer range overflows.
+    const qint64 width = qint64(rect.right()) - rect.left() + 1;
+    const qint64 height = qint64(rect.bottom()) - rect.top() + 1;
+    if (width <= 0 || height <= 0)
         return area;
-    const QSize size = rect.size().boundedTo(area.size());
-    const int x = std::clamp(rect.left(), area.left(), area.left() + area.width() - size.width());
-    const int y = std::clamp(rect.top(), area.top(), area.top() + area.height() - size.height());
-    return QRect(QPoint(x, y), size);
+    const int w = int(std::min<qint64>(width, area.width()));
+    const int h = int(std::min<qint64>(height, area.height()));
+    const int x = std::clamp(rect.left(), area.left(), area.left() + area.width() - w);
+    const int y = std::clamp(rect.top(), area.top(), area.top() + area.height() - h);
+    return QRect(x, y, w, h);
 }
 
 QRect fitOnScreens(const QRect& rect, const QList<QRect>& areas)
 {
     if (areas.isEmpty())
         return rect;
-    return fitInto(rect, screenCanHold(rect) ? areaOf(rect, areas) : areas.front());
+    return fitInto(rect, areaOf(rect, areas));
 }
 
 QRect workAreaOf(const QRect& rect)

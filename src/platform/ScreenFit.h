@@ -18,7 +18,7 @@ bool screenCanHold(const QRect& rect);
 
 // The area, of `areas`, that `rect` overlaps most; the first when it overlaps none.
 QRect areaOf(const QRect& rect, const QList<QRect>& areas);
-// `rect` no larger than `area` and moved inside it; an invalid one becomes the area.
+// `rect` no larger than `area` and moved inside it; an empty or inverted one becomes the area.
 QRect fitInto(const QRect& rect, const QRect& area);
 // Fitted into the area it overlaps most; unchanged when there are no areas.
 QRect fitOnScreens(const QRect& rect, const QList<QRect>& areas);

@@ -349,10 +349,15 @@ TEST_F(AppTest, APipeOrAHugeProfileStartsWithAnEmptyProfileAndSaysSo)
     stored.close();
     // As a file, the profile gives the start its placement (and the start
     // has read what every start reads once, fonts and all).
+    QSize placed;
     {
         CDezodazizevedarApp& a = makeProgramApp();
         ASSERT_TRUE(a.InitInstance(QString()));
-        EXPECT_EQ(a.mainFrame()->size(), QSize(1020, 640));
+        // The whole window no wider than the work area.
+        const QMargins border = a.mainFrame()->windowHandle()->frameMargins();
+        const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+        placed = a.mainFrame()->size();
+        EXPECT_EQ(placed, QSize(1020, 640).grownBy(border).boundedTo(area).shrunkBy(border));
         a.mainFrame()->lifecycle().SetForcedClose(true);
         a.mainFrame()->close();
         app.reset();
@@ -367,7 +372,7 @@ TEST_F(AppTest, APipeOrAHugeProfileStartsWithAnEmptyProfileAndSaysSo)
         CMainFrame* f = a.mainFrame();
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(f->isVisible());
-        EXPECT_NE(f->size(), QSize(1020, 640));
+        EXPECT_NE(f->size(), placed);
         if (!std::exchange(shot, true))
             saveScreenshot(*f, QStringLiteral("start-profile-pipe"));
         f->lifecycle().SetForcedClose(true);

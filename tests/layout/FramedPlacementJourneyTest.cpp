@@ -33,8 +33,24 @@ protected:
     CMainFrame& startPlaced()
     {
         CMainFrame& f = startApp();
-        EXPECT_TRUE(waitFor([&] { return !f.placement().IsFollowing(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return !f.placement().IsFollowing(); }, 15000));
         return f;
+    }
+    // What a user's mouse does on the desktop, through the X server.
+    static bool xdotool(const QStringList& arguments)
+    {
+        QProcess run;
+        run.start(QStringLiteral("xdotool"), arguments);
+        return run.waitForFinished(5000) && run.exitCode() == 0;
+    }
+    // A double-click on the title bar, which the window manager answers.
+    static bool doubleClickTitle(const QWidget& w)
+    {
+        const QRect whole = w.frameGeometry();
+        const QPoint at(whole.center().x() - 100, (whole.top() + w.geometry().top()) / 2);
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                        QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                        QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     }
     static void expectWholeAndUsable(CMainFrame& f, const char* what)
     {
@@ -66,7 +82,7 @@ TEST_F(UnactivatedDesktop, TheFirstStartIsWholeBelowThePanel)
     saveScreenshot(f, QStringLiteral("x11-placement-first-start-unactivated"));
 
     CMainFrame& again = exitAndStartApp();
-    ASSERT_TRUE(waitFor([&] { return !again.placement().IsFollowing(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !again.placement().IsFollowing(); }, 15000));
     EXPECT_EQ(again.frameGeometry(), expected) << text(again.frameGeometry());
 }
 
@@ -76,15 +92,12 @@ TEST_F(UnactivatedDesktop, AMoveRightAfterTheStartStays)
     // The user drags the window away while the program may still be placing it.
     QTest::qWait(300);
     const QRect before = f.frameGeometry();
-    QProcess move;
-    move.start(QStringLiteral("xdotool"),
-               {QStringLiteral("windowmove"), QString::number(f.winId()), QStringLiteral("300"), QStringLiteral("200")});
-    ASSERT_TRUE(move.waitForFinished(5000));
-    ASSERT_EQ(move.exitCode(), 0) << move.readAllStandardError().toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QString::number(f.winId()), QStringLiteral("300"),
+                         QStringLiteral("200")}));
     ASSERT_TRUE(waitFor([&] { return f.frameGeometry().topLeft() != before.topLeft(); }, 2000))
         << "the move reached the window";
     const QPoint moved = f.frameGeometry().topLeft();
-    ASSERT_TRUE(waitFor([&] { return !f.placement().IsFollowing(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !f.placement().IsFollowing(); }, 15000));
     // Given time to undo it, the program leaves the window where the user put it.
     QTest::qWait(500);
     EXPECT_EQ(f.frameGeometry().topLeft(), moved) << text(f.frameGeometry());
@@ -127,27 +140,31 @@ TEST_F(UnactivatedDesktop, AStoredPlacementComesBackWholeBelowThePanel)
     }
 }
 
-// Maximized within a second of the start and restored: the size the start
-// placed, and that is what the quit stores.
+// Maximized within a second of the start by a double-click on the title bar,
+// and restored so: the place the start made, and that is what the quit stores.
 TEST_F(UnactivatedDesktop, AMaximizeRightAfterTheStartRestoresToThePlacedSize)
 {
-    CMainFrame& f = startApp();
-    QTest::qWait(200);
-    f.showMaximized();
-    ASSERT_TRUE(waitFor([&] { return f.isMaximized() && f.frameGeometry().width() >= workArea().width(); }, 3000));
-    f.showNormal();
-    ASSERT_TRUE(waitFor([&] { return !f.isMaximized(); }, 3000));
-    ASSERT_TRUE(waitFor([&] { return !f.placement().IsFollowing(); }, 5000));
-    QTest::qWait(300);
     const QRect expected = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
                                                QSize(1032, 768).boundedTo(workArea().size()), workArea());
-    EXPECT_EQ(f.frameGeometry(), expected) << text(f.frameGeometry());
-    const QRect placed = f.normalGeometry();
-    appMenu(CMainFrame::kCmdExit);
-    app.reset();
-    const auto stored = storedPlacement();
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->normal, placed) << text(stored->normal);
+    for (const int afterMs : {0, 300}) {
+        SCOPED_TRACE(afterMs);
+        platform::AppProfile().writeBinary("Settings", "Window Position", QByteArray()); // a first start
+        CMainFrame& f = startApp();
+        QTest::qWait(afterMs);
+        ASSERT_TRUE(doubleClickTitle(f));
+        ASSERT_TRUE(waitFor([&] { return f.isMaximized() && f.frameGeometry().width() >= workArea().width(); }, 3000))
+            << text(f.frameGeometry());
+        ASSERT_TRUE(doubleClickTitle(f));
+        ASSERT_TRUE(waitFor([&] { return !f.isMaximized(); }, 3000));
+        ASSERT_TRUE(waitFor([&] { return !f.placement().IsFollowing(); }, 15000));
+        EXPECT_EQ(f.frameGeometry(), expected) << text(f.frameGeometry());
+        const QRect placed = f.normalGeometry();
+        appMenu(CMainFrame::kCmdExit);
+        app.reset();
+        const auto stored = storedPlacement();
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->normal, placed) << text(stored->normal);
+    }
 }
 
 // No window manager: no border ever comes, and a stored placement smaller

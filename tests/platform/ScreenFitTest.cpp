@@ -27,32 +27,31 @@ TEST(ScreenFit, SavedRectanglesLandOnAVisibleScreen)
     EXPECT_EQ(platform::areaOf(QRect(5000, 5000, 600, 350), two), two[0]);
 }
 
-// Rectangles no screen can hold, damaged or at the integer limits, fit as
-// the area itself, never invalid or overflowing.
-TEST(ScreenFit, RectanglesNoScreenCanHoldBecomeTheArea)
+// Rectangles no screen can hold are told apart where stored ones are read;
+// fitted, those at the integer limits land inside the area, and damaged ones
+// become the area, never invalid or overflowing.
+TEST(ScreenFit, RectanglesAtTheLimitsFitIntoTheArea)
 {
-    const QList<QRect> one{QRect(0, 30, 1280, 690)};
+    const QRect area(0, 30, 1280, 690);
     const struct {
         const char* what;
         QRect rect;
         bool holdable;
+        QRect fitted;
     } cases[] = {
-        {"a window", QRect(100, 50, 600, 350), true},
-        {"at the coordinate limit", QRect(32767 - 599, -32768, 600, 350), true},
-        {"past the coordinate limit", QRect(32767 - 598, 0, 600, 350), false},
-        {"at the integer minimum", QRect(INT_MIN, 100, 1024, 600), false},
-        {"reaching the integer maximum", QRect(QPoint(INT_MAX - 100, 100), QPoint(INT_MAX, 700)), false},
-        {"empty", QRect(100, 100, 0, 0), false},
-        {"inverted", QRect(QPoint(500, 500), QPoint(100, 100)), false},
+        {"a window", QRect(100, 50, 600, 350), true, QRect(100, 50, 600, 350)},
+        {"at the coordinate limit", QRect(32767 - 599, -32768, 600, 350), true, QRect(680, 30, 600, 350)},
+        {"past the coordinate limit", QRect(32767 - 598, 0, 600, 350), false, QRect(680, 30, 600, 350)},
+        {"at the integer minimum", QRect(INT_MIN, 100, 1024, 600), false, QRect(0, 100, 1024, 600)},
+        {"reaching the integer maximum", QRect(QPoint(INT_MAX - 100, 100), QPoint(INT_MAX, 700)), false,
+         QRect(1179, 100, 101, 601)},
+        {"across the integer range", QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)), false, area},
+        {"empty", QRect(100, 100, 0, 0), false, area},
+        {"inverted", QRect(QPoint(500, 500), QPoint(100, 100)), false, area},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(platform::screenCanHold(c.rect), c.holdable);
-        const QRect fitted = platform::fitOnScreens(c.rect, one);
-        EXPECT_TRUE(fitted.isValid());
-        EXPECT_TRUE(one[0].contains(fitted));
-        if (!c.holdable) {
-            EXPECT_EQ(fitted, one[0]);
-        }
+        EXPECT_EQ(platform::fitOnScreens(c.rect, {area}), c.fitted);
     }
 }
