@@ -54,6 +54,8 @@ protected:
     }
     static void expectWholeAndUsable(CMainFrame& f, const char* what)
     {
+        // Told in the log: where the window manager shows the whole window.
+        qInfo("%s: whole window at %s", what, text(f.frameGeometry()).c_str());
         expectWhole(f, what);
         const QSize smallest = QSize(1024, 580).boundedTo(workArea().size());
         EXPECT_GE(f.frameGeometry().width(), smallest.width()) << what << ": " << text(f.frameGeometry());
@@ -101,6 +103,7 @@ TEST_F(UnactivatedDesktop, AMoveRightAfterTheStartStays)
     // Given time to undo it, the program leaves the window where the user put it.
     QTest::qWait(500);
     EXPECT_EQ(f.frameGeometry().topLeft(), moved) << text(f.frameGeometry());
+    qInfo("moved: whole window at %s", text(f.frameGeometry()).c_str());
     EXPECT_GE(f.frameGeometry().x(), 290);
 
     appMenu(CMainFrame::kCmdExit);
