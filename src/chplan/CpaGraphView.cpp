@@ -57,7 +57,8 @@ int CpaGraphView::VisibleColumns(int zoom) const
 int CpaGraphView::MaxColumn() const
 {
     // The graph's columns are the axis MHz: the TV channels' widths.
-    return std::max(0, m_model.params().widthSum - 1);
+    const CpaParameterDatabase& params = m_model.params();
+    return std::max(0, AxisLengthMHz(params.tvChannels, params.tvChannelCount) - 1);
 }
 
 void CpaGraphView::SetZoom(int zoom)

@@ -163,7 +163,7 @@ TEST_P(ShippedAdviserAxis, EveryTargetBandHasColumnsTheScrollBarReaches)
     CpaGraphView view(dialog, model);
     auto* scroll = dialog.findChild<QScrollBar*>(QStringLiteral("1728"));
     ASSERT_NE(scroll, nullptr);
-    EXPECT_EQ(view.MaxColumn(), params.widthSum - 1);
+    EXPECT_EQ(view.MaxColumn(), params.tvChannels.back().axisStart - 1);
 
     CCPA_Graph& graph = view.graph();
     for (const TargetBandRow& band : params.targetBands) {
