@@ -127,8 +127,10 @@ void CpaGraphView::ShowChannelInGraph(int index)
             Redraw();
         return;
     }
+    // The page shows its columns whole; the one before it and the one after
+    // it lie mostly outside the plot.
     const int page = VisibleColumns(m_zoom);
-    if (column + 1 < m_firstColumn || m_firstColumn + page < column)
+    if (column < m_firstColumn || m_firstColumn + page <= column)
         showFromColumn(firstColumnInRange(column - page / 2));
     Redraw();
 }
