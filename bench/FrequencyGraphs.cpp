@@ -41,20 +41,11 @@ std::vector<TvChannelRow> tvRows()
         r.endFreq = static_cast<quint16>(i == kTvChannels ? r.startFreq : r.startFreq + 6);
         r.width = i == kTvChannels ? 0 : 6;
         r.selectEnable = 1;
-        r.freqOffset = kFirstMHz;
         r.axisStart = 6 * std::min(i, kTvChannels);
         r.flag = i % 5 == 2 ? 0 : 1;
         rows.push_back(r);
     }
     return rows;
-}
-
-std::vector<quint8> mhzTable()
-{
-    std::vector<quint8> table(static_cast<size_t>(kLastMHz - kFirstMHz));
-    for (size_t m = 0; m < table.size(); ++m)
-        table[m] = static_cast<quint8>(std::min<size_t>(m / 6, kTvChannels - 1));
-    return table;
 }
 
 // 41 receivers of band 11 on 82 channels 0.9 MHz apart from 471 MHz.
@@ -122,8 +113,6 @@ struct SpectrumScene {
         db.columnCount = kColumns;
         db.tvChannels = tvRows();
         db.tvCount = kTvChannels;
-        db.tvWidthTotal = kTvChannels * 6;
-        db.mhzTv = mhzTable();
         for (int c = 0; c < kColumns; ++c) {
             const quint32 kHz = quint32(kFirstMHz) * 1000 + quint32(c) * 25;
             db.data1Map->points[static_cast<quint16>(c)] = ScanPoint{kHz, static_cast<quint8>(c % 70)};
@@ -164,7 +153,6 @@ static void BM_ChannelPlanGraphDraw(benchmark::State& state)
     params.gridPoints = kColumns;
     params.tvChannels = tvRows();
     params.tvChannelCount = kTvChannels;
-    params.mhzMap = mhzTable();
     ChannelPlanAdviserModel model(params, nullptr);
     CpaFileHeader& h = model.header();
     h.tvFlag = h.otherDeviceFlag = h.scanFlag = h.channelsFlag = 1;

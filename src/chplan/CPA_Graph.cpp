@@ -57,17 +57,13 @@ int CCPA_Graph::FrequencyToColumn(qint32 kHz) const
     }
     if (i == rows)
         return -1;
-    // The channel's first and last axis MHz; the axis is as long as the widths.
     const TvChannelRow& r = db.tvChannels[static_cast<size_t>(i)];
-    const int n = db.tvChannels[static_cast<size_t>(rows)].axisStart;
-    const int j = r.axisStart;
-    if (r.width == 0 || j >= n)
+    if (r.width == 0)
         return -1;
-    const int k = j + r.width - 1;
-    if (k + 1 >= n)
-        return j; // the axis ends inside this channel
-    const float share = float(kHz - qint64(r.startFreq) * 1000) / float((r.endFreq - r.startFreq) * 1000);
-    return static_cast<int>(std::trunc(float(j) + float(k - j) * share));
+    // The whole axis MHz the graph draws the frequency in (AxisX), in the
+    // last row as in every other: a column left of it would leave a channel
+    // at the page's right edge out of view.
+    return r.axisStart + static_cast<int>((kHz - qint64(r.startFreq) * 1000) / 1000);
 }
 
 int CCPA_Graph::drawableTvCount() const

@@ -57,7 +57,8 @@ int CpaGraphView::VisibleColumns(int zoom) const
 int CpaGraphView::MaxColumn() const
 {
     // The graph's columns are the axis MHz: the TV channels' widths.
-    return std::max(0, m_model.params().widthSum - 1);
+    const CpaParameterDatabase& params = m_model.params();
+    return std::max(0, AxisLengthMHz(params.tvChannels, params.tvChannelCount) - 1);
 }
 
 void CpaGraphView::SetZoom(int zoom)
@@ -126,8 +127,10 @@ void CpaGraphView::ShowChannelInGraph(int index)
             Redraw();
         return;
     }
+    // The page shows its columns whole; the one before it and the one after
+    // it lie mostly outside the plot.
     const int page = VisibleColumns(m_zoom);
-    if (column + 1 < m_firstColumn || m_firstColumn + page < column)
+    if (column < m_firstColumn || m_firstColumn + page <= column)
         showFromColumn(firstColumnInRange(column - page / 2));
     Redraw();
 }

@@ -37,13 +37,11 @@ ParameterTableTargets CpaParameterDatabase::targets()
     t.lastMHz = &lastMHz;
     t.columnCount = &gridPoints;
     t.columnTv = &gridMap;
-    t.mhzTv = &mhzMap;
     t.availability = &availabilityMap;
     t.columnsPerMHz = pointsPerMHz;
     t.margin = margin;
     t.tvChannels = &tvChannels;
     t.tvWork = &tvWork;
-    t.tvWidthTotal = &widthSum;
     t.tvCount = &tvChannelCount;
     t.stepKHz = &gridStep;
     t.scanParameters = &scanParameters;

@@ -44,7 +44,6 @@ public:
     quint8 pointsPerMHz = 40;
     qint32 tvChannelCount = 0;
     qint32 receiverCount = 0;
-    qint32 widthSum = 0;
     CpaFileHeader header{};
     QHash<quint8, BandDestinations> bandDestinations;
     std::vector<TargetBandRow> targetBands;
@@ -52,7 +51,6 @@ public:
     std::vector<ScanReceiverEntry> receivers;
     std::vector<ScanParameterRow> scanParameters;
     std::vector<quint8> gridMap; // TV channel position of each grid point
-    std::vector<quint8> mhzMap; // TV channel position of each whole MHz
     std::vector<quint8> availabilityMap;
     quint16 margin = 40;
     // Working arrays of the adviser, sized per TV channel + 1.

@@ -87,10 +87,9 @@ struct TvChannelRow {
     float firstFreq = 0.0f;
     quint8 freqStep = 0;
     quint16 lastIndex = 0;
-    quint16 freqOffset = 0;
     quint8 flag = 1;
     // Where the row begins on the graphs' axis: the widths of the rows before
-    // it, so that channels follow each other whatever FREQ_OFFSET holds.
+    // it, so that channels follow each other whatever lies between them.
     qint32 axisStart = 0;
 };
 

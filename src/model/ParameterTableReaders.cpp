@@ -118,7 +118,6 @@ int ReadTargetBandTable(platform::DatabaseRecordSet& rs, const ChannelPlanTree* 
     const int span = std::max(0, *t.lastMHz - *t.firstMHz);
     *t.columnCount = span * t.columnsPerMHz + 1;
     t.columnTv->resize(static_cast<size_t>(*t.columnCount));
-    t.mhzTv->resize(static_cast<size_t>(span));
     t.availability->resize(static_cast<size_t>(*t.columnCount) + 2 * t.margin + 1);
     return static_cast<int>(bands.size());
 }
@@ -149,13 +148,10 @@ int ReadTvChannelTable(platform::DatabaseRecordSet& rs, const ParameterTableTarg
         row.firstFreq = rs.getFloat(QStringLiteral("FIRST_FREQ"));
         row.freqStep = rs.getUInt8(QStringLiteral("FREQ_STEP"));
         row.lastIndex = rs.getUInt16(QStringLiteral("LAST_INDEX"));
-        row.freqOffset = rs.getUInt16(QStringLiteral("FREQ_OFFSET"));
         row.tvChannelName = rs.getText(QStringLiteral("TV_CHANNEL_NAME"));
         // A channel reaching outside the target bands marks only what lies inside.
         fillBounded(*t.columnTv, qint64(t.columnsPerMHz) * (row.startFreq - firstMHz),
                     qint64(t.columnsPerMHz) * (row.endFreq - row.startFreq), static_cast<quint8>(n));
-        fillBounded(*t.mhzTv, qint64(row.startFreq) - row.freqOffset, row.width, static_cast<quint8>(n));
-        *t.tvWidthTotal += row.width;
         row.axisStart = axis;
         axis += row.width;
         tv[static_cast<size_t>(n)] = std::move(row);

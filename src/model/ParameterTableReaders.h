@@ -34,14 +34,12 @@ struct ParameterTableTargets {
     quint16* lastMHz = nullptr;
     qint32* columnCount = nullptr;
     std::vector<quint8>* columnTv = nullptr; // TV position of each grid column
-    std::vector<quint8>* mhzTv = nullptr; // TV position of each whole MHz
     std::vector<quint8>* availability = nullptr;
     quint8 columnsPerMHz = 40;
     quint16 margin = 40;
     // TV_CHANNEL
     std::vector<TvChannelRow>* tvChannels = nullptr; // plus a closing row
     std::vector<qint32>* tvWork = nullptr;
-    qint32* tvWidthTotal = nullptr;
     qint32* tvCount = nullptr;
     quint8* stepKHz = nullptr;
     // SCAN_PARAMETER

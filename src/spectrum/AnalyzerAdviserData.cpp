@@ -93,10 +93,10 @@ void AnalyzerAdviserData::TakeOtherDevices(const CpaConfiguration& c)
 
 int AnalyzerAdviserData::AddOtherDevice(quint32 kHz)
 {
-    const quint32 base = quint32(m_parameters.firstMHz) * 1000;
-    if (kHz < base || (kHz - base) / 25 >= m_parameters.columnTv.size())
+    const int at = GridColumn(kHz, m_parameters.firstMHz, m_parameters.columnTv.size());
+    if (at < 0)
         return -3;
-    const quint16 column = quint16((kHz - base) / 25);
+    const quint16 column = static_cast<quint16>(at);
     const size_t tv = m_parameters.columnTv[column];
     if (tv < m_parameters.tvChannels.size() && m_parameters.tvChannels[tv].selectEnable == 0)
         return -2;

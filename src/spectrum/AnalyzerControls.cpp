@@ -75,7 +75,7 @@ AnalyzerControls::AnalyzerControls(QWidget& form)
     data2 = named(new QComboBox(surface), 1851);
 }
 
-void AnalyzerControls::Layout(int W, int H, int tvWidthTotal, int spanMHz)
+void AnalyzerControls::Layout(int W, int H, int axisMHz, int spanMHz)
 {
     // Below the smallest size the form scrolls instead of squeezing.
     const bool needH = W < kMinWidth;
@@ -119,5 +119,5 @@ void AnalyzerControls::Layout(int W, int H, int tvWidthTotal, int spanMHz)
     topLayer->setGeometry(x, 351, 150, 26);
 
     frequencyBar->setPageStep(std::max(1, spanMHz));
-    frequencyBar->setMaximum(std::max(0, tvWidthTotal - spanMHz));
+    frequencyBar->setMaximum(std::max(0, axisMHz - spanMHz));
 }

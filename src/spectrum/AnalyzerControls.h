@@ -24,8 +24,8 @@ public:
     explicit AnalyzerControls(QWidget& form);
 
     // Places everything for a form of `width` x `height`; the frequency bar
-    // spans `tvWidthTotal` MHz and shows `spanMHz` of it.
-    void Layout(int width, int height, int tvWidthTotal, int spanMHz);
+    // spans `axisMHz` MHz and shows `spanMHz` of it.
+    void Layout(int width, int height, int axisMHz, int spanMHz);
 
     QWidget* surface = nullptr; // the scrolled client area
     QScrollBar* formH = nullptr;

@@ -51,6 +51,12 @@ int AxisX(const std::vector<TvChannelRow>& rows, double mhz, int b, int scrollMH
     return static_cast<int>(std::trunc((axis - scrollMHz + 0.03 * s) * pixelWidth / (1.06 * s)));
 }
 
+int AxisLengthMHz(const std::vector<TvChannelRow>& rows, int tvCount)
+{
+    const int closing = std::min(tvCount, static_cast<int>(rows.size()) - 1);
+    return closing < 0 ? 0 : rows[static_cast<size_t>(closing)].axisStart;
+}
+
 int GuardPixels(int plotWidth, int spanMHz, int guardKHz)
 {
     if (spanMHz <= 0)

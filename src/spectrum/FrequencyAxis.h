@@ -27,6 +27,10 @@ VisibleTvRange VisibleTvPositions(const std::vector<TvChannelRow>& rows, int fir
 // its distance into its row from where the row begins on the axis.
 int AxisX(const std::vector<TvChannelRow>& rows, double mhz, int b, int scrollMHz, int spanMHz, int pixelWidth);
 
+// The axis length in MHz: where the closing row after the first `tvCount`
+// rows begins, the sum of their widths.
+int AxisLengthMHz(const std::vector<TvChannelRow>& rows, int tvCount);
+
 // A guard width in pixels.
 int GuardPixels(int plotWidth, int spanMHz, int guardKHz);
 

@@ -107,7 +107,7 @@ int CSA_Graph::PixelsToAxisMHz(int pixels) const
     const int width = AxisPixelWidth();
     if (width == 0 || !m_db)
         return 0;
-    const float total = float(m_db->tvWidthTotal) + 0.06f * float(SpanMHz());
+    const float total = float(AxisLengthMHz(m_db->tvChannels, drawableTvCount())) + 0.06f * float(SpanMHz());
     return static_cast<int>(std::trunc(total / float(width) * float(pixels)));
 }
 

@@ -114,7 +114,7 @@ void CSpectrumAnalyzerForm::connectControls()
     connect(m_controls.formV, &QScrollBar::valueChanged, this, [this] { layoutControls(); });
     connect(m_controls.start, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnStartStop);
     m_controls.canvas->SetNotifyTarget(handle());
-    m_controls.frequencyBar->setRange(0, std::max(0, m_parameters.tvWidthTotal - 1));
+    m_controls.frequencyBar->setRange(0, std::max(0, axisLengthMHz() - 1));
     m_controls.frequencyBar->setPageStep(GraphSpanMHz(g_location, 0));
     connect(m_controls.frequencyBar, &QScrollBar::valueChanged, this, &CSpectrumAnalyzerForm::scrollChanged);
     connect(m_controls.scale, &QSlider::valueChanged, this, &CSpectrumAnalyzerForm::scaleChanged);
@@ -148,7 +148,7 @@ void CSpectrumAnalyzerForm::layoutControls()
     // The visible span follows the plot width.
     const int span = GraphSpanMHz(g_location, ScalePosition()) * (ExtraWidth() + CSA_Graph::kBaseWidth)
                      / CSA_Graph::kBaseWidth;
-    m_controls.Layout(width(), height(), m_parameters.tvWidthTotal, span);
+    m_controls.Layout(width(), height(), axisLengthMHz(), span);
     m_layingOut = false;
     Redraw();
     update();
@@ -180,6 +180,11 @@ void CSpectrumAnalyzerForm::paintEvent(QPaintEvent*)
     legend(355 + m_controls.surface->y(), QStringLiteral("Top layer"), nullptr);
 }
 
+int CSpectrumAnalyzerForm::axisLengthMHz() const
+{
+    return AxisLengthMHz(m_parameters.tvChannels, m_parameters.tvCount);
+}
+
 void CSpectrumAnalyzerForm::scaleChanged(int)
 {
     const int w = ExtraWidth();
@@ -187,10 +192,10 @@ void CSpectrumAnalyzerForm::scaleChanged(int)
     const int span = GraphSpanMHz(g_location, ScalePosition()) * (w + CSA_Graph::kBaseWidth) / CSA_Graph::kBaseWidth;
     // The new span keeps the centre of the old one.
     const int first = std::clamp(m_controls.frequencyBar->value() + oldSpan / 2 - span / 2, 0,
-                                 std::max(0, m_parameters.tvWidthTotal - span));
+                                 std::max(0, axisLengthMHz() - span));
     m_controls.frequencyBar->blockSignals(true);
     m_controls.frequencyBar->setPageStep(std::max(1, span));
-    m_controls.frequencyBar->setMaximum(std::max(0, m_parameters.tvWidthTotal - span));
+    m_controls.frequencyBar->setMaximum(std::max(0, axisLengthMHz() - span));
     m_controls.frequencyBar->setValue(first);
     m_controls.frequencyBar->blockSignals(false);
     scrollChanged(first);

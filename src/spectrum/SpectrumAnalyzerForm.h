@@ -129,6 +129,7 @@ private:
     void catchUp();
     void connectControls();
     void layoutControls();
+    int axisLengthMHz() const;
     void runBandFilter();
     void startScan();
     void scaleChanged(int position);

@@ -31,13 +31,11 @@ ParameterTableTargets SpectrumParameterDatabase::targets()
     t.lastMHz = &lastMHz;
     t.columnCount = &columnCount;
     t.columnTv = &columnTv;
-    t.mhzTv = &mhzTv;
     t.availability = &availability;
     t.columnsPerMHz = columnsPerMHz;
     t.margin = marginColumns;
     t.tvChannels = &tvChannels;
     t.tvWork = &tvWork;
-    t.tvWidthTotal = &tvWidthTotal;
     t.tvCount = &tvCount;
     t.stepKHz = &stepKHz;
     t.scanParameters = &scanParameters;

@@ -43,7 +43,6 @@ public:
     quint8 columnsPerMHz = 40;
     qint32 tvCount = 0;
     qint32 receiverCount = 0;
-    qint32 tvWidthTotal = 0;
     SpectrumScanConditions conditions{};
     QHash<quint8, BandDestinations> bandDestinations;
     std::vector<TargetBandRow> targetBands;
@@ -52,7 +51,6 @@ public:
     std::vector<ScanReceiverEntry> receivers;
     std::vector<ScanParameterRow> scanParameters;
     std::vector<quint8> columnTv;
-    std::vector<quint8> mhzTv;
     std::vector<quint8> availability;
     quint16 marginColumns = 40;
 

@@ -2,6 +2,7 @@
 // One trace of the analyzer on the 25 kHz grid: a point per column and, per
 // TV channel, the column of its lowest point.
 #include <QtGlobal>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -9,6 +10,20 @@ struct ScanPoint {
     quint32 kHz = 0;
     quint8 level = 0;
 };
+
+// The grid column of a frequency on the grid of `firstMHz` with `columns`
+// columns, or -1 off the grid. Taken at full width: a column cut to the
+// 16 bits of a map key first would land a far frequency on an in-band one.
+inline int GridColumn(quint32 kHz, quint16 firstMHz, size_t columns)
+{
+    const quint32 base = quint32(firstMHz) * 1000;
+    if (kHz < base)
+        return -1;
+    const quint32 column = (kHz - base) / 25;
+    if (column >= columns || column > std::numeric_limits<quint16>::max())
+        return -1;
+    return static_cast<int>(column);
+}
 
 class SpectrumTraceMap {
 public:
@@ -31,12 +46,12 @@ public:
     {
         if (taken)
             *taken = false;
-        const quint32 base = quint32(firstMHz) * 1000;
-        if (level == 255 || kHz < base)
+        if (level == 255)
             return 0;
-        const quint16 column = quint16((kHz - base) / 25);
-        if (column >= columnTv.size())
+        const int at = GridColumn(kHz, firstMHz, columnTv.size());
+        if (at < 0)
             return 0;
+        const quint16 column = static_cast<quint16>(at);
         if (taken)
             *taken = true;
         const auto it = points.find(column);

@@ -4,6 +4,7 @@
 // folder chooser's button and the simple viewer's maximize button.
 #include "EmulatedSystemFixture.h"
 #include "link/LinkFixture.h"
+#include "common/AxisExpectation.h"
 #include "common/Screenshot.h"
 
 #include "app/ChildView.h"
@@ -14,6 +15,7 @@
 #include "controls/MessageBox.h"
 #include "controls/ThemeButton.h"
 #include "controls/XListCtrlChPlan.h"
+#include "platform/IniFile.h"
 #include "platform/ModalSeam.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/StatusRecoderFrame.h"
@@ -494,7 +496,7 @@ TEST_F(ControlStateJourney, AScanStartedWithTheScanParametersOpenSelectsNoBandRo
 // A scan of band B, the default region's last band, run in the program's own
 // frame against the emulator: once the frequency bar is taken to its end with
 // its End key, every point of the scan between 710 and 714 MHz stands on the
-// analyzer's graph.
+// analyzer's graph where the TV rows place its frequency.
 TEST_F(ControlStateJourney, AScanOfTheLastBandIsDrawnAtTheEndOfTheFrequencyBar)
 {
     ASSERT_NO_FATAL_FAILURE(startOnline());
@@ -517,18 +519,99 @@ TEST_F(ControlStateJourney, AScanOfTheLastBandIsDrawnAtTheEndOfTheFrequencyBar)
     const CSA_Graph& graph = form.graph();
     const QImage* picture = graph.CachedBitmap();
     ASSERT_NE(picture, nullptr);
+    const auto xOf = [&](quint32 kHz) {
+        const std::optional<double> axis = axistest::axisMHz(db.tvChannels, db.tvCount, kHz);
+        return axis ? graph.plotLeft + axistest::xOf(*axis, bar->value(), 72) : -1;
+    };
     for (quint32 kHz : points) {
-        const int x = graph.plotLeft + graph.FrequencyToXKHz(kHz, db.columnTv[(kHz - db.firstMHz * 1000u) / 25]);
+        const int x = xOf(kHz);
         ASSERT_GT(x, graph.plotLeft) << kHz;
         ASSERT_LT(x, graph.plotLeft + graph.plotWidth - 1) << kHz;
-        const QColor c = picture->pixelColor(x, 153);
-        EXPECT_TRUE(c.red() > 120 && c.red() > c.blue() + 80) << kHz << " kHz at x " << x;
+        EXPECT_TRUE(axistest::isDataOrange(picture->pixelColor(x, 153))) << kHz << " kHz at x " << x;
     }
     // The read-out under the mouse names the band's frequencies too.
-    const QString readOut
-        = graph.FrequencyAt(graph.plotLeft + graph.FrequencyToX(712, db.columnTv[(712 - db.firstMHz) * 40]));
+    const QString readOut = graph.FrequencyAt(xOf(712000));
     ASSERT_TRUE(readOut.endsWith(QStringLiteral("[MHz]"))) << readOut.toStdString();
     EXPECT_NEAR(readOut.chopped(5).toDouble(), 712.0, 0.2) << readOut.toStdString();
     saveScreenshot(form, QStringLiteral("journey-analyzer-band-b-scan"));
     saveScreenshot(*frame, QStringLiteral("journey-analyzer-band-b-scan-in-the-frame"));
 }
+
+// A scan file of the region's last band holding a point 65536 grid columns
+// above the band's point, opened in the program's own frame in each region:
+// chosen as Data1 and the frequency bar taken to its end with its End key,
+// the band's point stands at its frequency; the far one is drawn at no
+// position of the bar.
+namespace {
+class FarScanPointJourney : public ControlStateJourney, public ::testing::WithParamInterface<int> {};
+} // namespace
+
+TEST_P(FarScanPointJourney, TheBandsPointStandsAtItsFrequencyAndTheFarOneNowhere)
+{
+    const int region = GetParam();
+    installShippedFiles();
+    ASSERT_TRUE(platform::IniFile::writeString(path("DOD_AD.ini"), "General", "Location", QString::number(region)));
+    launchProgram(std::make_unique<ProgramShellServices>(), QSize(1400, 950));
+    ASSERT_EQ(g_location, region);
+    CSpectrumAnalyzerForm& form = analyzer();
+
+    const quint32 inBand = std::array<quint32, 4>{711000, 654000, 824000, 655000}[size_t(region - 1)];
+    const quint32 far = inBand + 65536 * 25;
+    constexpr quint8 kInBandLevel = 80;
+    constexpr quint8 kFarLevel = 90;
+    ScanTrace trace{quint8(region)};
+    trace.points = {{inBand, kInBandLevel}, {far, kFarLevel}};
+    const QString file = QDir(m_files.path()).filePath(QStringLiteral("far.scdat"));
+    ASSERT_TRUE(WriteScanDataFile(trace, file));
+    drivers.push_back([file](QDialog& d) {
+        auto* files = qobject_cast<QFileDialog*>(&d);
+        EXPECT_NE(files, nullptr);
+        if (files)
+            emit files->filesSelected({file});
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(&button(kOpen), Qt::LeftButton);
+    ASSERT_EQ(list(kFileList).GetItemCount(), 1);
+
+    // Data1 takes the file, the item after "new spectrum", with the keyboard.
+    auto* data1 = form.findChild<QComboBox*>(QStringLiteral("1850"));
+    ASSERT_NE(data1, nullptr);
+    data1->setFocus();
+    QTest::keyClick(data1, Qt::Key_Down);
+    ASSERT_EQ(data1->currentText(), QStringLiteral("far.scdat"));
+
+    auto* bar = form.findChild<QScrollBar*>(QStringLiteral("1829"));
+    ASSERT_NE(bar, nullptr);
+    const CSA_Graph& graph = form.graph();
+    const SpectrumParameterDatabase& db = form.parameters();
+    const int farY = graph.LevelY(kFarLevel) + 1; // above the band's point: only a higher level reaches it
+    const auto farPointNowhere = [&](const char* where) {
+        const QImage* picture = graph.CachedBitmap();
+        ASSERT_NE(picture, nullptr);
+        for (int x = graph.plotLeft + 1; x < graph.plotLeft + graph.plotWidth - 1; ++x)
+            ASSERT_FALSE(axistest::isDataOrange(picture->pixelColor(x, farY)))
+                << "a level of " << int(kFarLevel) << " at x " << x << " " << where;
+    };
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Home);
+    for (int step = 0; step < 100 && bar->value() < bar->maximum(); ++step) {
+        QCoreApplication::processEvents();
+        farPointNowhere(qPrintable(QStringLiteral("with the bar at %1").arg(bar->value())));
+        QTest::keyClick(bar, Qt::Key_PageDown);
+    }
+    QTest::keyClick(bar, Qt::Key_End);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    QCoreApplication::processEvents();
+    farPointNowhere("at the end");
+
+    const std::optional<double> axis = axistest::axisMHz(db.tvChannels, db.tvCount, inBand);
+    ASSERT_TRUE(axis.has_value()) << inBand << " kHz lies in a TV row";
+    const int x = graph.plotLeft + axistest::xOf(*axis, bar->value(), 72);
+    ASSERT_GT(x, graph.plotLeft);
+    ASSERT_LT(x, graph.plotLeft + graph.plotWidth - 1);
+    EXPECT_TRUE(axistest::isDataOrange(graph.CachedBitmap()->pixelColor(x, graph.LevelY(kInBandLevel) + 2)))
+        << "region " << region << ": " << inBand << " kHz at x " << x;
+    saveScreenshot(*frame, QStringLiteral("journey-analyzer-far-scan-point-region-%1").arg(region));
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, FarScanPointJourney, ::testing::Values(1, 2, 3, 4));

@@ -1,11 +1,21 @@
 #include "chplan/CPA_Graph.h"
+#include "chplan/CPA_Step8.h"
+#include "chplan/ChannelPlanAdvisor.h"
 #include "chplan/CpaGraphView.h"
+#include "chplan/CpaPages.h"
+#include "common/AxisExpectation.h"
 #include "common/Screenshot.h"
 #include "config/Config.h"
+#include "controls/CustomXTListCtrl.h"
+#include "model/CpaConfig.h"
+#include "model/CpaPresetDatabase.h"
+#include "platform/ModalSeam.h"
 #include "spectrum/GraphFixture.h"
 #include "spectrum/StaticGraph.h"
 
 #include <QScrollBar>
+#include <QSlider>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -61,13 +71,51 @@ TEST(CpaGraph, ScrollPositionPicksTheChannelCutByTheLeftEdge)
     EXPECT_EQ(g.graph.firstTv, 15);
 }
 
+// A frequency's column is the whole axis MHz it stands in: the fixture's
+// rows of 6 MHz from 470 MHz lie side by side from column 0, the last one
+// (704-710 MHz) from column 234 to 239 like every other.
 TEST(CpaGraph, FrequencyToColumn)
 {
     Graph g;
     struct Case { qint32 kHz; int column; };
-    for (const Case& c : {Case{469000, -1}, Case{470000, 0}, Case{473000, 2}, Case{476000, 6}, Case{481999, 10},
-                          Case{704000, 234}, Case{709000, 234}, Case{710000, -1}}) {
+    for (const Case& c : {Case{469000, -1}, Case{470000, 0}, Case{473000, 3}, Case{476000, 6}, Case{481999, 11},
+                          Case{704000, 234}, Case{706500, 236}, Case{709000, 239}, Case{709999, 239},
+                          Case{710000, -1}}) {
         EXPECT_EQ(g.graph.FrequencyToColumn(c.kHz), c.column) << c.kHz;
+    }
+}
+
+// "Show channel in graph" at the narrowest scale: a channel in the column
+// right after the page, or right before it, lies mostly outside the plot;
+// the graph scrolls to it and draws it highlighted where the rows place it.
+TEST(CpaGraph, ShowChannelInGraphBringsAChannelBesideThePageIntoView)
+{
+    Region region;
+    ChannelPlanAdviserModel& m = region.model();
+    CpaParameterDatabase& p = region.params();
+    QWidget dialog;
+    CpaGraphView view(dialog, m);
+    auto* scroll = dialog.findChild<QScrollBar*>(QStringLiteral("1728"));
+    ASSERT_NE(scroll, nullptr);
+    view.SetZoom(5);
+    ASSERT_EQ(view.VisibleColumns(5), 6);
+    struct Case { qint32 kHz; int first; };
+    for (const Case& c : {Case{476500, 0}, Case{479100, 10}, Case{705900, 228}}) {
+        const CpaFormatRow row = channelRow(c.kHz);
+        m.availableChannels = {&row};
+        m.availableFirstIndex = firstIndexes(m.availableChannels, p.tvChannelCount);
+        view.ScrollTo(c.first);
+        ASSERT_EQ(scroll->value(), c.first);
+        view.ShowChannelInGraph(0);
+        const std::optional<double> axis = axistest::axisMHz(p.tvChannels, p.tvChannelCount, c.kHz);
+        ASSERT_TRUE(axis.has_value());
+        const int x = axistest::xOf(*axis, scroll->value(), 6);
+        EXPECT_GE(x, 0) << c.kHz << " from column " << c.first << ", now " << scroll->value();
+        ASSERT_LT(x, view.graph().plotWidth) << c.kHz << " from column " << c.first << ", now " << scroll->value();
+        const QImage* picture = view.graph().CachedBitmap();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->pixelColor(view.graph().plotLeft + x, 30), QColor(255, 255, 255)) << c.kHz;
+        m.availableChannels.clear();
     }
 }
 
@@ -163,26 +211,113 @@ TEST_P(ShippedAdviserAxis, EveryTargetBandHasColumnsTheScrollBarReaches)
     CpaGraphView view(dialog, model);
     auto* scroll = dialog.findChild<QScrollBar*>(QStringLiteral("1728"));
     ASSERT_NE(scroll, nullptr);
-    EXPECT_EQ(view.MaxColumn(), params.widthSum - 1);
+    const int axisLength = axistest::axisLength(params.tvChannels, params.tvChannelCount);
+    EXPECT_EQ(view.MaxColumn(), axisLength - 1);
 
     CCPA_Graph& graph = view.graph();
+    model.header().channelsFlag = 1;
     for (const TargetBandRow& band : params.targetBands) {
         for (const qint32 kHz : {qint32(band.startFreq) * 1000, qint32(band.endFreq) * 1000 - 25}) {
-            const int column = graph.FrequencyToColumn(kHz);
-            EXPECT_GE(column, 0) << kHz;
-            EXPECT_LE(column, view.MaxColumn()) << kHz;
-            const int tv = params.gridMap[size_t(kHz / 25 - params.firstMHz * 40)];
+            const std::optional<double> axis = axistest::axisMHz(params.tvChannels, params.tvChannelCount, kHz);
+            ASSERT_TRUE(axis.has_value()) << kHz << " lies in a row";
+            EXPECT_EQ(graph.FrequencyToColumn(kHz), int(*axis)) << kHz;
+            // A channel there, highlighted, is drawn where the rows place it.
+            CpaFormatRow channel;
+            channel.frequencyKHz = kHz;
+            model.availableChannels = {&channel};
+            model.availableFirstIndex = graphfixture::firstIndexes({}, params.tvChannelCount);
+            for (int k = 0; k < params.tvChannelCount; ++k)
+                if (params.tvChannels[size_t(k)].startFreq * 1000 <= kHz && kHz < params.tvChannels[size_t(k)].endFreq * 1000)
+                    model.availableFirstIndex[size_t(k)] = 0;
+            graph.highlightKHz = kHz;
             bool inView = false;
             for (int p = scroll->minimum(); !inView; p = std::min(p + std::max(1, scroll->pageStep() / 4), scroll->maximum())) {
                 scroll->setValue(p);
-                const int x = graph.FrequencyToXKHz(kHz, tv);
-                inView = x >= 0 && x < graph.plotWidth;
+                view.Redraw();
+                const int x = axistest::xOf(*axis, scroll->value(), 72);
+                inView = x >= 0 && x < graph.plotWidth
+                         && graph.CachedBitmap()->pixelColor(graph.plotLeft + x, 30) == QColor(255, 255, 255);
                 if (p == scroll->maximum())
                     break;
             }
             EXPECT_TRUE(inView) << "region " << region << ", " << band.bandNameRange.toStdString() << ", " << kHz;
+            model.availableChannels.clear();
         }
     }
+}
+
+// "Show channel in graph" at the narrowest scale, from step 8's list of the
+// wizard on the region's shipped tables: the lowest and the highest channel
+// of the last band come into the plot, highlighted where the rows place them.
+TEST_P(ShippedAdviserAxis, ShowChannelInGraphAtTheNarrowestScaleBringsTheLastBandIntoView)
+{
+    const int region = GetParam();
+    CpaPresetDatabase presets;
+    ASSERT_GT(presets.Load(tree, chpfixture::programFolder(), chpfixture::shippedCpa(region)), 0);
+    CpaParameterDatabase params(&presets, &tree, chpfixture::shippedParameterTables(region), host);
+    params.Reset(CpaParameterKind::TargetBand);
+    params.Reset(CpaParameterKind::TvChannel);
+    params.Reset(CpaParameterKind::ScanParameter);
+    ASSERT_TRUE(host.databaseErrors.empty());
+    platform::ModalSeam::Script seam{[](QDialog&) { return 1; }};
+    ResetCpaConfiguration(quint8(region));
+    auto wizard = std::make_unique<CChannelPlanAdvisor>(params, &presets, CChannelPlanAdvisor::Services{});
+
+    // The last band's lowest and highest preset channels, in frequency order.
+    const TargetBandRow& last = params.targetBands.back();
+    const CpaFormatRow* lowest = nullptr;
+    const CpaFormatRow* highest = nullptr;
+    for (const auto& [kHz, row] : presets.rowsByFrequency)
+        if (qint64(last.startFreq) * 1000 <= kHz && kHz < qint64(last.endFreq) * 1000) {
+            lowest = lowest ? lowest : &row;
+            highest = &row;
+        }
+    ASSERT_NE(lowest, nullptr);
+    ASSERT_LT(lowest->frequencyKHz, highest->frequencyKHz);
+    ChannelPlanAdviserModel& m = wizard->model();
+    m.availableChannels = {lowest, highest};
+    m.availableFirstIndex.assign(size_t(params.tvChannelCount) + 1, -1);
+    for (int i = 1; i >= 0; --i)
+        for (int k = 0; k < params.tvChannelCount; ++k) {
+            const TvChannelRow& r = params.tvChannels[size_t(k)];
+            if (r.startFreq * 1000 <= m.availableChannels[size_t(i)]->frequencyKHz
+                && m.availableChannels[size_t(i)]->frequencyKHz < r.endFreq * 1000)
+                m.availableFirstIndex[size_t(k)] = i;
+        }
+    m.header().channelsFlag = 1;
+    m.step8Rebuild = true;
+    wizard->GoToStep(8);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+
+    auto* slider = wizard->findChild<QSlider*>(QStringLiteral("1729"));
+    auto* scroll = wizard->findChild<QScrollBar*>(QStringLiteral("1728"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_End);
+    ASSERT_EQ(wizard->graphView().zoom(), 5) << "the narrowest scale";
+    const int span = region <= 2 ? 6 : 8;
+
+    CCustomXTListCtrl& list = wizard->pages().step8().channelList();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    const CCPA_Graph& graph = wizard->graph();
+    for (int row : {1, 0, 1}) {
+        const qint32 kHz = m.availableChannels[size_t(row)]->frequencyKHz;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(row)).center());
+        ASSERT_EQ(graph.highlightKHz, kHz);
+        const std::optional<double> axis = axistest::axisMHz(params.tvChannels, params.tvChannelCount, kHz);
+        ASSERT_TRUE(axis.has_value());
+        const int x = axistest::xOf(*axis, scroll->value(), span);
+        EXPECT_GE(x, 0) << "region " << region << ", " << kHz << " kHz with the scroll bar at " << scroll->value();
+        ASSERT_LT(x, graph.plotWidth) << "region " << region << ", " << kHz << " kHz with the scroll bar at "
+                                      << scroll->value();
+        EXPECT_EQ(graph.CachedBitmap()->pixelColor(graph.plotLeft + x, 30), QColor(255, 255, 255))
+            << "region " << region << ", " << kHz << " kHz highlighted at x " << graph.plotLeft + x;
+    }
+    saveScreenshot(*wizard, QStringLiteral("adviser-step8-top-of-the-last-band-region-%1").arg(region));
+    wizard.reset();
+    ResetCpaConfiguration(quint8(region));
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ShippedAdviserAxis, ::testing::Values(1, 2, 3, 4));

@@ -56,9 +56,6 @@ protected:
                                        "'G')"),
                         {int(kScanGroup)});
         adviser.params->Reset(CpaParameterKind::ScanParameter);
-        // The graph's axis counts MHz from the first TV channel.
-        adviser.db.exec(QStringLiteral("p.mdb"), QStringLiteral("UPDATE TV_CHANNEL SET FREQ_OFFSET = 470"));
-        adviser.params->Reset(CpaParameterKind::TvChannel);
     }
     void TearDown() override
     {

@@ -178,7 +178,6 @@ TEST(CpaParameterDatabase, TargetBandsGridAndTvChannels)
     EXPECT_EQ(p.bandDestinations.value(3).codes, (std::vector<quint8>{2, 5, 7}));
     EXPECT_EQ(p.bandDestinations.value(3).names, (QStringList{"D2", "D5", ""}));
     EXPECT_EQ(p.gridPoints, 9601);
-    EXPECT_EQ(p.mhzMap.size(), 240u);
     EXPECT_EQ(p.availabilityMap.size(), 9682u);
 
     std::fill(p.gridMap.begin(), p.gridMap.end(), 0xEE);
@@ -190,9 +189,11 @@ TEST(CpaParameterDatabase, TargetBandsGridAndTvChannels)
     EXPECT_EQ(p.gridMap[479], 1);
     EXPECT_EQ(p.gridMap[480], 0xEE);
     EXPECT_EQ(p.gridMap.back(), 3);
-    EXPECT_EQ(p.mhzMap[6], 1);
-    EXPECT_EQ(p.widthSum, 18);
     EXPECT_EQ(p.tvChannels.size(), 4u);
+    // Side by side on the axis by their widths, the closing row after them.
+    EXPECT_EQ(p.tvChannels[1].axisStart, 6);
+    EXPECT_EQ(p.tvChannels[2].axisStart, 12);
+    EXPECT_EQ(p.tvChannels[3].axisStart, 18);
     EXPECT_EQ(p.tvChannels[3].startFreq, 806);
     EXPECT_EQ(p.tvChannels[3].width, 0);
     EXPECT_EQ(p.peakSlots.size(), 4u);

@@ -59,7 +59,6 @@ protected:
                         QStringLiteral("INSERT INTO SCAN_PARAMETER VALUES (1, 0, 1, 1, 12, 0, ?, 125, 0, 23, 'B', "
                                        "'G')"),
                         {int(kScanGroup)});
-        adviser.db.exec(QStringLiteral("p.mdb"), QStringLiteral("UPDATE TV_CHANNEL SET FREQ_OFFSET = 470"));
     }
     void TearDown() override
     {

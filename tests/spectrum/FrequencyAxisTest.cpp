@@ -1,3 +1,4 @@
+#include "common/AxisExpectation.h"
 #include "spectrum/FrequencyAxis.h"
 #include "spectrum/GraphPainting.h"
 
@@ -74,8 +75,20 @@ TEST(FrequencyAxis, ChannelsAfterAGapContinueTheAxis)
     const auto tv = rows({470, 518, 606, 654}, 48);
     const int span = 72;
     const auto x = [&](double mhz, int b, int scroll) { return AxisX(tv, mhz, b, scroll, span, 714); };
-    EXPECT_EQ(x(566, 1, 0), x(606, 2, 0));
-    EXPECT_EQ(x(702, 4, 120), x(702, 3, 120));
+    // Where the rows alone place a frequency: the widths before its row, and
+    // its distance into the row.
+    const auto expected = [&](qint64 kHz, int scroll) {
+        return axistest::xOf(*axistest::axisMHz(tv, 4, kHz), scroll, span);
+    };
+    struct Point { double mhz; int b, scroll; qint64 kHz; };
+    for (const Point& c : {Point{566, 1, 0, 606000}, Point{606, 2, 0, 606000}, Point{630.5, 2, 0, 630500},
+                           Point{470, 0, 0, 470000}, Point{701, 3, 192 - span, 701000}, Point{660, 3, 120, 660000}}) {
+        EXPECT_EQ(x(c.mhz, c.b, c.scroll), expected(c.kHz, c.scroll)) << c.mhz << " in row " << c.b;
+    }
+    // The end of the last row, as its own boundary and as the closing row's start.
+    const int end = axistest::xOf(axistest::axisLength(tv, 4), 120, span);
+    EXPECT_EQ(x(702, 3, 120), end);
+    EXPECT_EQ(x(702, 4, 120), end);
     // The last MHz lies inside the span at the end of the axis.
     EXPECT_LT(x(701, 3, 192 - span), 714);
     EXPECT_GT(x(701, 3, 192 - span), 0);

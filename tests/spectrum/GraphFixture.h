@@ -82,10 +82,8 @@ struct Region {
 
     Region()
     {
-        // Offsets that lay the channels side by side from axis position 0.
         const QString p = QStringLiteral("p.mdb");
-        adviser.db.exec(p, QStringLiteral("UPDATE TV_CHANNEL SET FREQ_OFFSET = 470, "
-                                          "TV_CHANNEL_NAME = CAST(TV_INDEX + 14 AS TEXT)"));
+        adviser.db.exec(p, QStringLiteral("UPDATE TV_CHANNEL SET TV_CHANNEL_NAME = CAST(TV_INDEX + 14 AS TEXT)"));
         adviser.params = std::make_unique<CpaParameterDatabase>(&adviser.presets, &adviser.tree, adviser.settings());
         adviser.params->Reset(CpaParameterKind::TargetBand);
         adviser.params->Reset(CpaParameterKind::TvChannel);

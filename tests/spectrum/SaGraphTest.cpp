@@ -1,12 +1,17 @@
 #include "config/Config.h"
+#include "common/AxisExpectation.h"
 #include "common/Screenshot.h"
+#include "model/CpaConfig.h"
 #include "spectrum/GraphFixture.h"
 #include "spectrum/SA_Graph.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "spectrum/StaticGraph.h"
 
+#include <QComboBox>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -213,19 +218,48 @@ TEST(SaGraph, WalksStayInsideListsAndGridWhateverTheTablesHold)
 
 using ShippedBands = adviserfixture::ShippedRegionTest;
 
+namespace {
+
+constexpr int kWidestSpanMHz = 72;
+
+// The analyzer pane of a region as it loads the region's shipped tables.
+struct ShippedAnalyzer {
+    CSpectrumAnalyzerForm form;
+    ShippedAnalyzer(int region, const ChannelPlanTree& tree, const ModelHost& host)
+        : form(context(region, tree, host))
+    {
+        form.resize(CSpectrumAnalyzerForm::kMinWidth, CSpectrumAnalyzerForm::kMinHeight);
+        form.show();
+    }
+    static SpectrumAnalyzerContext context(int region, const ChannelPlanTree& tree, const ModelHost& host)
+    {
+        SpectrumAnalyzerContext c;
+        c.tree = &tree;
+        c.host = &host;
+        c.settings = chpfixture::shippedParameterTables(region);
+        return c;
+    }
+    // x in the picture of a frequency at the frequency bar's position, from
+    // the TV rows as read; -1 when no row holds it.
+    int expectedX(quint32 kHz, int scroll)
+    {
+        const SpectrumParameterDatabase& db = form.parameters();
+        const std::optional<double> axis = axistest::axisMHz(db.tvChannels, db.tvCount, kHz);
+        return axis ? form.graph().plotLeft + axistest::xOf(*axis, scroll, kWidestSpanMHz) : -1;
+    }
+};
+
+} // namespace
+
 // The analyzer pane of each region as it loads the shipped tables: a trace
 // across each target band, and one in its top MHz, has every point drawn at
-// some position of the frequency bar, at the widest scale.
+// some position of the frequency bar, at the widest scale, where the TV rows
+// place its frequency.
 TEST_P(ShippedBands, EveryTargetBandIsDrawnToItsTopMHz)
 {
     const int region = GetParam();
-    SpectrumAnalyzerContext context;
-    context.tree = &tree;
-    context.host = &host;
-    context.settings = chpfixture::shippedParameterTables(region);
-    CSpectrumAnalyzerForm form(std::move(context));
-    form.resize(CSpectrumAnalyzerForm::kMinWidth, CSpectrumAnalyzerForm::kMinHeight);
-    form.show();
+    ShippedAnalyzer pane(region, tree, host);
+    CSpectrumAnalyzerForm& form = pane.form;
     ASSERT_TRUE(host.databaseErrors.empty());
     SpectrumParameterDatabase& db = form.parameters();
     CSA_Graph& graph = form.graph();
@@ -259,12 +293,11 @@ TEST_P(ShippedBands, EveryTargetBandIsDrawnToItsTopMHz)
                 const QImage* picture = graph.CachedBitmap();
                 ASSERT_NE(picture, nullptr);
                 for (auto it = missing.begin(); it != missing.end();) {
-                    const size_t column = (*it - db.firstMHz * 1000u) / 25;
-                    const int x = graph.plotLeft + graph.FrequencyToXKHz(*it, db.columnTv[column]);
+                    const int x = pane.expectedX(*it, bar->value());
                     const QColor c = x > graph.plotLeft && x < graph.plotLeft + graph.plotWidth - 1
                                          ? picture->pixelColor(x, y)
                                          : QColor();
-                    it = c.isValid() && c.red() > 120 && c.red() > c.blue() + 80 ? missing.erase(it) : std::next(it);
+                    it = c.isValid() && axistest::isDataOrange(c) ? missing.erase(it) : std::next(it);
                 }
                 if (p == bar->maximum())
                     break;
@@ -277,6 +310,87 @@ TEST_P(ShippedBands, EveryTargetBandIsDrawnToItsTopMHz)
     graph.SetScrollPosition(bar->maximum());
     graph.Draw(0);
     saveScreenshot(*graph.CachedBitmap(), QStringLiteral("sa-graph-region-%1-end").arg(region));
+}
+
+// A point 65536 grid columns above a point of the region's last band, in a
+// scan file and among the adviser's scan peaks: the band's point is drawn at
+// its frequency when the frequency bar reaches it, the far one nowhere, at
+// any position of the bar.
+TEST_P(ShippedBands, APointFarAboveTheBandsLeavesTheBandsPointAtItsFrequency)
+{
+    const int region = GetParam();
+    const quint32 inBand = std::array<quint32, 4>{711000, 654000, 824000, 655000}[size_t(region - 1)];
+    const quint32 far = inBand + 65536 * 25; // 2349.400 MHz above 711.000
+    constexpr quint8 kInBandLevel = 80;
+    constexpr quint8 kFarLevel = 90;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* what;
+        bool fromFile;
+    };
+    for (const Case& c : {Case{"a scan file", true}, Case{"the adviser's scan peaks", false}}) {
+        ShippedAnalyzer pane(region, tree, host);
+        CSpectrumAnalyzerForm& form = pane.form;
+        ASSERT_TRUE(host.databaseErrors.empty());
+        const SpectrumParameterDatabase& db = form.parameters();
+        if (c.fromFile) {
+            ScanTrace trace{quint8(region)};
+            trace.points = {{inBand, kInBandLevel}, {far, kFarLevel}};
+            const QString path = folder.filePath(QStringLiteral("far.scdat"));
+            ASSERT_TRUE(WriteScanDataFile(trace, path));
+            ASSERT_TRUE(form.files().ReadScanFile(path, QStringLiteral("far.scdat")));
+            // Data1 shows the file: the item after "new spectrum".
+            auto* data1 = form.findChild<QComboBox*>(QStringLiteral("1850"));
+            ASSERT_NE(data1, nullptr);
+            data1->setFocus();
+            QTest::keyClick(data1, Qt::Key_Down);
+            ASSERT_EQ(data1->currentText(), QStringLiteral("far.scdat"));
+        } else {
+            CpaConfiguration& config = g_cpaConfig;
+            config.present = 1;
+            config.header.scanFlag = 1;
+            config.scanPeaks = {CpaPeakRecord{inBand, kInBandLevel}.record(), CpaPeakRecord{far, kFarLevel}.record()};
+            config.header.peakCount = 2;
+            platform::sendMessage(form.handle(), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
+            ResetCpaConfiguration(quint8(region));
+            ASSERT_EQ(form.traces().CpaRow(), 0) << c.what;
+            std::vector<quint32> kept;
+            for (const ScanTracePoint& p : form.traces().scanRows()[0].trace.points)
+                kept.push_back(p.kHz);
+            EXPECT_EQ(kept, std::vector<quint32>{inBand}) << c.what;
+        }
+        ASSERT_EQ(db.data1Map->points.size(), 1u) << c.what;
+        EXPECT_EQ(db.data1Map->points.begin()->second.kHz, inBand) << c.what;
+        EXPECT_EQ(db.data1Map->points.begin()->second.level, kInBandLevel) << c.what;
+
+        CSA_Graph& graph = form.graph();
+        auto* bar = form.findChild<QScrollBar*>(QStringLiteral("1829"));
+        ASSERT_NE(bar, nullptr);
+        const int inBandY = graph.LevelY(kInBandLevel) + 2;
+        const int farY = graph.LevelY(kFarLevel) + 1; // above the band's point: only a higher level reaches it
+        bool drawn = false;
+        for (int p = bar->minimum();; p = std::min(p + std::max(1, bar->pageStep() / 4), bar->maximum())) {
+            bar->setValue(p);
+            form.Redraw();
+            const QImage* picture = graph.CachedBitmap();
+            ASSERT_NE(picture, nullptr);
+            for (int x = graph.plotLeft + 1; x < graph.plotLeft + graph.plotWidth - 1; ++x)
+                ASSERT_FALSE(axistest::isDataOrange(picture->pixelColor(x, farY)))
+                    << c.what << ": a level of " << int(kFarLevel) << " at x " << x << ", bar at " << p;
+            const int x = pane.expectedX(inBand, p);
+            if (x > graph.plotLeft && x < graph.plotLeft + graph.plotWidth - 1) {
+                EXPECT_TRUE(axistest::isDataOrange(picture->pixelColor(x, inBandY)))
+                    << c.what << ": " << inBand << " kHz at x " << x << ", bar at " << p;
+                drawn = true;
+            }
+            if (p == bar->maximum())
+                break;
+        }
+        EXPECT_TRUE(drawn) << c.what << ": the bar brings " << inBand << " kHz into the plot";
+        saveScreenshot(*graph.CachedBitmap(),
+                       QStringLiteral("sa-graph-region-%1-far-point-%2").arg(region).arg(c.fromFile ? "file" : "adviser"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ShippedBands, ::testing::Values(1, 2, 3, 4));

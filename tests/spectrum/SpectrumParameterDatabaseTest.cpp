@@ -43,14 +43,13 @@ TEST(SpectrumParameterDatabase, FixtureGridTvAndIntervals)
     EXPECT_EQ(p.lastMHz, 714);
     EXPECT_EQ(p.columnCount, 9761);
     EXPECT_EQ(p.availability.size(), 9842u);
-    EXPECT_EQ(p.mhzTv.size(), 244u);
     // 470-476 MHz marks 240 columns; the last column holds the TV count.
     EXPECT_EQ(std::count(p.columnTv.begin(), p.columnTv.begin() + 480, 0), 240);
     EXPECT_EQ(p.columnTv[239], 0);
     EXPECT_EQ(p.columnTv[240], 1);
     EXPECT_EQ(p.columnTv.back(), 40);
-    EXPECT_EQ(p.tvWidthTotal, 240);
     ASSERT_EQ(p.tvChannels.size(), 41u);
+    EXPECT_EQ(p.tvChannels.back().axisStart, 240); // the widths of the 40 channels
     EXPECT_EQ(p.tvChannels.back().width, 0);
     EXPECT_EQ(p.tvChannels.back().startFreq, 710);
     EXPECT_EQ(p.tvChannels.back().selectEnable, 1);
