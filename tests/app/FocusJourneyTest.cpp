@@ -22,6 +22,8 @@
 #include "proplist/SetTblSettingChange.h"
 #include "proplist/SettingTableForm.h"
 #include "rfchart/StatusRecoderForm.h"
+#include "spectrum/SAScanParameter.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
 #include "rfchart/StatusRecoderFrame.h"
 #include "rfchart/StatusRecoderView.h"
 #include "rfchart/XListBox.h"
@@ -316,6 +318,28 @@ TEST_F(FocusJourneyTest, AConfirmedCodecModeEditLeavesTheFocusOnTheEditedCell)
     EXPECT_EQ(grid->selection().GetCurrentRow(), row);
     EXPECT_EQ(grid->selection().GetCurrentColumn(), int(col::CodecMode));
     saveScreenshot(*frame, QStringLiteral("codec-mode-confirmed-focus"));
+}
+
+// The spectrum analyzer's "Scan parameter..." window, opened with a click on
+// its button and closed with Escape: the focus is back on that button, not on
+// "Sleep transmitters while scanning", which a Space would tick.
+TEST_F(FocusJourneyTest, TheScanParametersWindowClosedGivesTheFocusBackToItsButton)
+{
+    startSystem();
+    startOnline(2 * kReceivers);
+    CSpectrumAnalyzerForm& form = analyzer();
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("1852"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    CSAScanParameter& dialog = form.scanParameterDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !dialog.isVisible() && button->isEnabled(); }, 2000));
+    activateFrame();
+    EXPECT_EQ(QApplication::focusWidget(), button) << describe(QApplication::focusWidget()).toStdString();
+    saveScreenshot(*frame, QStringLiteral("scan-parameters-closed-focus"));
 }
 
 } // namespace
