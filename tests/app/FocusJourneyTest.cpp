@@ -7,6 +7,7 @@
 #include "common/Screenshot.h"
 
 #include "app/StatusViewerWindow.h"
+#include "chplan/ChannelPlanAdvisor.h"
 #include "app/XToolBar.h"
 #include "controls/XListComboBox.h"
 #include "controls/XListCtrl.h"
@@ -96,12 +97,17 @@ protected:
         ASSERT_TRUE(waitFor([&] { return boundRows().size() == channels; }, 20000)) << boundRows().size();
         activateFrame();
     }
-    // As a window manager does once a box or window is gone.
-    void activateFrame()
+    // As a window manager does once a box or window is gone: asked again
+    // until it holds, as an earlier request may still come in after it.
+    static bool makeActive(QWidget& w)
     {
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        return waitFor([&] {
+            if (QApplication::activeWindow() != &w)
+                w.activateWindow();
+            return QApplication::activeWindow() == &w;
+        }, 5000);
     }
+    void activateFrame() { ASSERT_TRUE(makeActive(*frame)); }
 
     StatusViewerWindow& viewer() const { return *dynamic_cast<StatusViewerWindow*>(frame->GetStatusViewer()); }
     CQKBBaseForm& allTuners() const { return *viewer().FindPage(0); }
@@ -223,7 +229,7 @@ TEST_P(RowMenuJourneyTest, AClosedRowMenuLeavesTheClickedChannelSelectedAlone)
         drivers.push_back([&](QDialog& d) {
             EXPECT_NE(dynamic_cast<CQKVProPertyDlg*>(&d), nullptr) << d.windowTitle().toStdString();
             QTimer::singleShot(0, &d, [&] {
-                shown = QTest::qWaitForWindowActive(&d);
+                shown = makeActive(d);
                 QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1803")), Qt::LeftButton); // Close
             });
             return d.exec();
@@ -292,7 +298,7 @@ TEST_F(FocusJourneyTest, AConfirmedCodecModeEditLeavesTheFocusOnTheEditedCell)
             return others(d);
         asked = true;
         QTimer::singleShot(0, &d, [&d] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            EXPECT_TRUE(makeActive(d));
             QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
         });
         return d.exec();
@@ -333,13 +339,47 @@ TEST_F(FocusJourneyTest, TheScanParametersWindowClosedGivesTheFocusBackToItsButt
     QTest::mouseClick(button, Qt::LeftButton);
     CSAScanParameter& dialog = form.scanParameterDialog();
     ASSERT_TRUE(dialog.isVisible());
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(makeActive(dialog));
     QTest::keyClick(&dialog, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !dialog.isVisible() && button->isEnabled(); }, 2000));
     activateFrame();
     EXPECT_EQ(QApplication::focusWidget(), button) << describe(QApplication::focusWidget()).toStdString();
     saveScreenshot(*frame, QStringLiteral("scan-parameters-closed-focus"));
+}
+
+// In the channel plan adviser, a plan saved with "Save as" and read back
+// with "Load": once the load's question and file boxes are gone, the focus is
+// on "Load", not on "Next >", where an Enter would move to the next step.
+TEST_F(FocusJourneyTest, AnAdviserPlanLoadedLeavesTheFocusOnLoad)
+{
+    startSystem();
+    startOnline(2 * kReceivers);
+    chosen = path("plan.cpa");
+    QString focusAfterSave, focusAfterLoad;
+    drivers.push_back([&](QDialog& d) {
+        EXPECT_NE(dynamic_cast<CChannelPlanAdvisor*>(&d), nullptr) << d.windowTitle().toStdString();
+        QTimer::singleShot(0, &d, [&] {
+            const auto press = [&](const char* id) {
+                auto* button = d.findChild<QPushButton*>(QString::fromLatin1(id));
+                ASSERT_NE(button, nullptr) << id;
+                QTest::mouseClick(button, Qt::LeftButton);
+                // The boxes are gone: the wizard is the active window again.
+                ASSERT_TRUE(makeActive(d));
+            };
+            ASSERT_TRUE(makeActive(d));
+            press("1724"); // Save as
+            focusAfterSave = describe(QApplication::focusWidget());
+            press("1725"); // Load, its question answered Yes
+            focusAfterLoad = describe(QApplication::focusWidget());
+            d.done(QDialog::Rejected);
+        });
+        return d.exec();
+    });
+    menu(CMainFrame::kCmdChannelPlanAdviser);
+    EXPECT_TRUE(drivers.empty()) << "the adviser did not open";
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_EQ(focusAfterSave.toStdString(), "QPushButton/1724");
+    EXPECT_EQ(focusAfterLoad.toStdString(), "QPushButton/1725");
 }
 
 } // namespace
