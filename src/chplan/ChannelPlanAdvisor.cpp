@@ -176,6 +176,8 @@ void CChannelPlanAdvisor::GoToStep(int step)
         h.bandsFlag = 1;
         m_steps.SetMark(1, true);
     }
+    // Shown again in place (a loaded file) the step keeps the focus where the user left it.
+    const bool entering = step != m_currentStep;
     m_steps.SetState(m_currentStep, 1);
     m_pages->Show(m_currentStep, false);
     m_currentStep = step;
@@ -221,7 +223,8 @@ void CChannelPlanAdvisor::GoToStep(int step)
         m_next->setEnabled(false);
         m_abort->setEnabled(false);
         m_finish->setEnabled(true);
-        m_finish->setFocus();
+        if (entering)
+            m_finish->setFocus();
     } else {
         m_abort->setEnabled(true);
         m_finish->setEnabled(false);
@@ -229,7 +232,7 @@ void CChannelPlanAdvisor::GoToStep(int step)
             m_next->setEnabled(true);
     }
     m_previous->setEnabled(step != 0);
-    if (step == 0)
+    if (step == 0 && entering)
         m_next->setFocus();
 }
 

@@ -4,7 +4,6 @@
 // meanwhile, and a close or destroy that arrives then must not delete the
 // editor under its own feet. Such a close only hides it; it goes once the
 // report returns.
-#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -37,24 +36,34 @@ public:
             hide();
             m_pending = true;
         } else {
+            handFocusBack();
             delete m_editor.data();
         }
     }
 
 private:
-    // An editor hidden with the keyboard focus would pass it to the next
-    // widget, and a grid takes that as a Tab: its current cell moves and the
-    // list scrolls to its top. The focus goes back to the grid instead.
     void hide()
     {
-        const QWidget* focus = QApplication::focusWidget();
+        handFocusBack();
+        m_editor->hide();
+    }
+    // An editor hidden or deleted with the keyboard focus would pass it to
+    // the next widget: a grid takes that as a Tab (its current cell moves and
+    // the list scrolls to its top), and while a box or progress window is
+    // active the editor's window keeps that widget as the one to give the
+    // focus to when it is active again. The focus goes back to the grid
+    // instead. The editor's own window is asked: another one may be active.
+    void handFocusBack()
+    {
+        if (!m_editor)
+            return;
+        const QWidget* focus = m_editor->window()->focusWidget();
         if (focus && (focus == m_editor || m_editor->isAncestorOf(focus)))
             for (QWidget* w = m_editor->parentWidget(); w; w = w->parentWidget())
                 if (w->focusPolicy() != Qt::NoFocus) {
                     w->setFocus(Qt::OtherFocusReason);
                     break;
                 }
-        m_editor->hide();
     }
 
     QPointer<QWidget> m_editor;

@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTreeWidget>
@@ -39,6 +41,15 @@ void ChartSync::UpdateAddChartButton()
 
 void ChartSync::UpdateFrameButtons()
 {
+    // The focus is the user's: it moves to the list only off a button that
+    // this update disables (else it would fall to the next control of the window).
+    CXListBox* list = m_shell.controls().channelList();
+    const QPointer<QWidget> focus = list->window()->focusWidget();
+    const bool focusEnabled = focus && focus->isEnabled();
+    const auto keepFocus = qScopeGuard([&] {
+        if (focusEnabled && focus && !focus->isEnabled())
+            list->setFocus(Qt::OtherFocusReason);
+    });
     UpdateAddChartButton();
     const int rows = m_shell.controls().channelList()->CountRows();
     bool bits[5] = {m_model.mode() == ChartModel::FileMode, false, false, false, false};
@@ -70,7 +81,6 @@ void ChartSync::UpdateFrameButtons()
     }
     m_shell.controls().markButton()->setEnabled(bits[4]);
     SendButtonStates(bits[0], bits[1], bits[2], bits[3], bits[4]);
-    m_shell.controls().channelList()->setFocus();
 }
 
 void ChartSync::SendButtonStates(bool capture, bool quit, bool clearAll, bool saveAll, bool markAll)

@@ -78,7 +78,7 @@ CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QW
         const ReceiverRecord* rx = DataManager() ? DataManager()->Devices().FindReceiver(address) : nullptr;
         return rx ? int(rx->modelCode) : -1;
     };
-    services.closed = [this] { m_controls.parametersButton->setEnabled(true); };
+    services.closed = [this] { scanParameterClosed(); };
     m_dialog = std::make_unique<CSAScanParameter>(m_parameters, choices, std::move(services), this);
     connect(m_controls.parametersButton, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnScanParameter);
     ReloadReceivers();
@@ -105,7 +105,22 @@ void CSpectrumAnalyzerForm::OnScanParameter()
     m_dialog->choicesPrimed = true;
     m_dialog->SetScanState(scanning() ? 1 : 0);
     m_dialog->show();
+    // A button that goes off hands its window's focus to the next control
+    // ("Sleep transmitters..."), where a key would change it.
+    QWidget* window = m_controls.parametersButton->window();
+    m_parametersHadFocus = window->focusWidget() == m_controls.parametersButton;
     m_controls.parametersButton->setEnabled(false);
+    m_focusAfterParameters = window->focusWidget();
+}
+
+void CSpectrumAnalyzerForm::scanParameterClosed()
+{
+    m_controls.parametersButton->setEnabled(true);
+    // The focus comes back to the button, unless the user has put it elsewhere meanwhile.
+    if (m_parametersHadFocus && m_controls.parametersButton->window()->focusWidget() == m_focusAfterParameters)
+        m_controls.parametersButton->setFocus(Qt::OtherFocusReason);
+    m_parametersHadFocus = false;
+    m_focusAfterParameters = nullptr;
 }
 
 void CSpectrumAnalyzerForm::connectControls()

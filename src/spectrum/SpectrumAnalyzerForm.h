@@ -14,6 +14,7 @@
 #include "spectrum/SpectrumParameterDatabase.h"
 #include "spectrum/SpectrumScanSequence.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -134,6 +135,8 @@ private:
     void startScan();
     void scaleChanged(int position);
     void scrollChanged(int position);
+    // The scan parameters' window closed: its button is on again.
+    void scanParameterClosed();
 
     SpectrumAnalyzerContext m_context;
     SpectrumParameterDatabase m_parameters;
@@ -149,4 +152,8 @@ private:
     bool m_redrawWhenShown = false;
     bool m_onScreen = true;
     bool m_layingOut = false;
+    // While the scan parameters' window is open: whether its button had the
+    // focus, and where the focus went when the button went off.
+    bool m_parametersHadFocus = false;
+    QPointer<QWidget> m_focusAfterParameters;
 };

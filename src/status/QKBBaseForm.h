@@ -29,8 +29,6 @@ public:
     static constexpr int kRowCount = 82;
     static constexpr int kRowHeight = 25;
     static constexpr int kDefaultContentWidth = 832;
-    // The row that takes the keyboard focus after a whole selection is published.
-    static constexpr int kFocusRowAfterPublish = kRowCount - 1;
 
     // `context` must outlive the page.
     CQKBBaseForm(const StatusContext& context, int pageIndex, QWidget* parent = nullptr);

@@ -335,22 +335,17 @@ bool CQKBForm::event(QEvent* event)
     return QWidget::event(event);
 }
 
+// The focus comes back to a row when a menu or a window closes or the main
+// window is activated: the row shows it and the selection stays as the user
+// made it. Only clicks, keys and drags select.
 void CQKBForm::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (m_page.selection().consumeQuietFocus(*this))
-        return;
-    if (m_binding.isBound()) {
-        m_binding.setSelected(true);
-        m_page.selection().PublishSelection(kSelSelect);
-    }
+    Invalidate();
 }
 
 void CQKBForm::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    if (m_binding.isBound()) {
-        m_binding.setSelected(false);
-        Invalidate();
-    }
+    Invalidate();
 }

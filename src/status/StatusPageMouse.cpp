@@ -62,8 +62,12 @@ void StatusPageMouse::onRowRelease(CQKBForm& row, const QPoint& globalPos, Qt::K
     m_overRow = true;
     if (!m_page.isVisiblePage())
         return;
-    if (!overRow)
-        pressed->setFocus(Qt::MouseFocusReason);
+    // A drag that ended off the rows leaves the pressed row selected and published.
+    if (!overRow && pressed->isBound()) {
+        pressed->binding().setSelected(true);
+        pressed->RedrawNow();
+        m_selection.PublishSelection(kSelSelect);
+    }
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier));
     CQKBForm* target = dragging ? m_page.GetRow(m_page.RowIndexAt(globalPos)) : &row;
     if (target == pressed) {

@@ -52,16 +52,18 @@ void StatusPageSelection::PublishSelection(int type)
     const int n = CountSelected();
     if (n != 1)
         announce(kSelClear, 0, 0);
+    CQKBForm* last = nullptr;
     for (int i = 0; i < CQKBBaseForm::kRowCount; ++i) {
-        const CQKBForm* row = m_page.GetRow(i);
-        if (row->isBound() && row->binding().isSelected())
+        CQKBForm* row = m_page.GetRow(i);
+        if (row->isBound() && row->binding().isSelected()) {
             announce(type, row->binding().channelId(), row->rowIndex(), n == 1);
+            last = row;
+        }
     }
-    if (n == 0)
-        return;
-    // The last row takes the focus: when it loses it later, only a bound row
-    // is deselected there, and the rows the user selected stay selected.
-    takeFocus(*m_page.GetRow(CQKBBaseForm::kFocusRowAfterPublish));
+    // The focus stays with what the user selected: a row given it back (a
+    // menu or a window closed) is one the user chose, and the focus selects nothing.
+    if (last)
+        takeFocus(*last);
 }
 
 void StatusPageSelection::PublishCleared() { announce(kSelClear, 0, 0); }
@@ -74,18 +76,8 @@ void StatusPageSelection::PublishMenuClear()
 
 void StatusPageSelection::takeFocus(CQKBForm& row)
 {
-    if (row.hasFocus())
-        return;
-    m_quietFocus = &row;
-    row.setFocus(Qt::OtherFocusReason);
-}
-
-bool StatusPageSelection::consumeQuietFocus(const CQKBForm& row)
-{
-    if (m_quietFocus != &row)
-        return false;
-    m_quietFocus = nullptr;
-    return true;
+    if (!row.hasFocus())
+        row.setFocus(Qt::OtherFocusReason);
 }
 
 void StatusPageSelection::clear()

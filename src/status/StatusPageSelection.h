@@ -38,10 +38,8 @@ public:
     // Another pane selected, deselected or scrolled to a channel.
     void OnSelectionSync(int type, std::int32_t channelId);
 
-    // The row takes the keyboard focus without selecting or publishing.
+    // The row takes the keyboard focus (which selects nothing).
     void takeFocus(CQKBForm& row);
-    // True once for the row given the focus by takeFocus.
-    bool consumeQuietFocus(const CQKBForm& row);
 
     platform::Handle propertyListHandle() const;
 
@@ -53,5 +51,4 @@ private:
     CQKBBaseForm& m_page;
     const StatusContext& m_context;
     int m_anchor = -1;
-    const CQKBForm* m_quietFocus = nullptr;
 };

@@ -276,7 +276,10 @@ TEST_F(StatusPageTest, TheDeleteKeyRemovesTheSelectedRowsExceptOnAllTuners)
     click(p, 0);
     click(p, 2, Qt::ControlModifier);
     clearRecords();
-    QTest::keyClick(p.GetRow(CQKBBaseForm::kFocusRowAfterPublish), Qt::Key_Delete);
+    // The key goes to the row that has the focus.
+    auto* focused = qobject_cast<CQKBForm*>(p.window()->focusWidget());
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Delete);
     platform::pumpMessages();
     EXPECT_FALSE(p.GetRow(0)->isBound());
     EXPECT_TRUE(p.GetRow(1)->isBound());
