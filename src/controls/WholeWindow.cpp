@@ -79,4 +79,6 @@ void centreWhole(QWidget& window, QPoint centre)
         window.move(placed.topLeft());
 }
 
+void centreOverOwner(QWidget& window) { centreWhole(window, ownerCentre(window.parentWidget())); }
+
 } // namespace placement

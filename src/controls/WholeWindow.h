@@ -28,5 +28,7 @@ QSize clientRoom(QPoint centre, const QMargins& frame);
 // Places `window` so that the whole of it is centred on `centre` and inside
 // the work area there.
 void centreWhole(QWidget& window, QPoint centre);
+// The same over the window it is opened over.
+void centreOverOwner(QWidget& window);
 
 } // namespace placement

@@ -343,7 +343,7 @@ void CSAScanParameter::setVisible(bool visible)
     // Placed by its frame before it shows: the dialog's own centring would
     // place its client, and lower once a window manager has framed it.
     if (visible && !isVisible())
-        placement::centreWhole(*this, placement::ownerCentre(parentWidget()));
+        placement::centreOverOwner(*this);
     QDialog::setVisible(visible);
 }
 

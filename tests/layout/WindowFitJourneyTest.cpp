@@ -8,6 +8,8 @@
 #include "app/DialogDriver.h"
 #include "common/DeviceListClicks.h"
 #include "devconfig/QKVProPertyDlg.h"
+#include "status/StatusTransmitterWatch.h"
+#include "status/StatusViewForm.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -86,6 +88,12 @@ protected:
     {
         click(CXToolBar::kOnline);
         ASSERT_EQ(g_online, 1);
+        ASSERT_TRUE(waitFor([&] { return polls(kRx[0]) >= 2; }, 10000));
+        // Once every band is known the status viewer lays out its rows again
+        // and clears the selection in every pane; a user's click comes after.
+        const auto* viewer = dynamic_cast<const CStatusViewForm*>(frame->GetStatusViewer());
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !viewer->hasTimer(StatusTransmitterWatch::kTimerBandCheck); }, 10000));
     }
 };
 
@@ -151,6 +159,36 @@ TEST_F(WindowFitJourney, ThePropertyWindowsFitTheScreenAndEscapeClosesThem)
         EXPECT_TRUE(opened);
         EXPECT_TRUE(closedByEscape);
     }
+}
+
+// The other windows taller than such a screen holds, opened as a user opens
+// them: a receiver's single-setting view (Save Single Settings from the
+// device list's menu) and the system version list. The whole window is in
+// the work area and every control in reach.
+TEST_F(WindowFitJourney, TheOtherTallWindowsFitTheScreen)
+{
+    start();
+    goOnline();
+    int seen = 0;
+    const auto check = [&](QDialog& d, const char* what) {
+        ++seen;
+        SCOPED_TRACE(what);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const QRect whole = d.frameGeometry();
+        const QRect area = platform::workAreaOf(whole);
+        EXPECT_TRUE(area.contains(whole)) << whole.x() << "," << whole.y() << " " << whole.width() << "x"
+                                          << whole.height() << " in a work area of " << area.width() << "x"
+                                          << area.height();
+        expectEveryControlInReach(d, area, QStringLiteral("fit-%1-%2").arg(QLatin1String(what), screenName()));
+        return int(QDialog::Rejected);
+    };
+    drivers.push_back([&](QDialog& d) { return check(d, "single-setting-view"); });
+    chooseFromDeviceMenu(kRx[0], 39015);
+    // The query's progress runs for real; its answer is the list.
+    drivers.push_back([&](QDialog& d) { return check(d, "system-version"); });
+    menu(CMainFrame::kCommandSystemVersion);
+    EXPECT_EQ(seen, 2);
 }
 
 // "Scan parameter..." closed and opened again stands where it stood, whole
