@@ -1,8 +1,9 @@
 // Windows of a fixed size on a small screen, opened in the program's own
 // frame as its user opens them: the receiver's and the base unit's property
-// windows come up whole in the work area with every control in reach and
-// Escape closes them; "Scan parameter..." opens at the same place each time.
-// Built for a 1280 x 720 screen and for a 1366 x 768 notebook screen.
+// windows, a receiver's single-setting view and the system version list
+// come up whole in the work area with every control in reach, and Escape
+// closes the property windows; "Scan parameter..." opens at the same place
+// each time. Built for a 1280 x 720 screen and a 1366 x 768 notebook screen.
 #include "LayoutJourney.h"
 
 #include "app/DialogDriver.h"
@@ -61,8 +62,9 @@ protected:
         return out;
     }
     // Every control is shown whole inside the work area, at the top of the
-    // window's scroll range or at its end, as the user scrolls there.
-    static void expectEveryControlInReach(QWidget& window, const QRect& area, const QString& shot)
+    // window's scroll range or at its end, as the user scrolls there. With a
+    // `shot` name, pictures of both.
+    static void expectEveryControlInReach(QWidget& window, const QRect& area, const QString& shot = QString())
     {
         const auto* scroll = window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
         QScrollBar* bar = scroll && scroll->verticalScrollBar()->isVisible() ? scroll->verticalScrollBar() : nullptr;
@@ -77,7 +79,8 @@ protected:
             for (QWidget* w : all)
                 if (shownPart(*w) == globalRect(*w) && area.contains(globalRect(*w)))
                     reached.insert(w->objectName());
-            saveScreenshot(window, shot + (end ? QStringLiteral("-scrolled-to-the-end") : QString()));
+            if (!shot.isEmpty())
+                saveScreenshot(window, shot + (end ? QStringLiteral("-scrolled-to-the-end") : QString()));
         }
         for (QWidget* w : all)
             EXPECT_TRUE(reached.count(w->objectName())) << "control " << w->objectName().toStdString() << " out of reach";
@@ -116,11 +119,8 @@ TEST_F(WindowFitJourney, ThePropertyWindowsFitTheScreenAndEscapeClosesThem)
         bool opened = false, closedByEscape = false;
         drivers.push_back(DriveDialog<CQKVProPertyDlg>([&](CQKVProPertyDlg& window) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            const QRect whole = window.frameGeometry();
-            const QRect area = platform::workAreaOf(whole);
-            EXPECT_TRUE(area.contains(whole)) << whole.x() << "," << whole.y() << " " << whole.width() << "x"
-                                              << whole.height() << " in a work area of " << area.width() << "x"
-                                              << area.height();
+            expectWhole(window, c.what);
+            const QRect area = platform::workAreaOf(window.frameGeometry());
             auto* close = window.findChild<QPushButton*>(QStringLiteral("1803"));
             ASSERT_NE(close, nullptr);
             EXPECT_TRUE(close->isVisible());
@@ -131,8 +131,7 @@ TEST_F(WindowFitJourney, ThePropertyWindowsFitTheScreenAndEscapeClosesThem)
                                      .arg(screenName());
             for (int page : {CQKVProPertyDlg::kPageUtility, CQKVProPertyDlg::kPageCh1, CQKVProPertyDlg::kPageCh2}) {
                 QTest::mouseClick(window.findChild<QPushButton*>(QString::number(page)), Qt::LeftButton);
-                expectEveryControlInReach(window, area,
-                                          page == CQKVProPertyDlg::kPageCh1 ? shot : shot + QStringLiteral("-%1").arg(page));
+                expectEveryControlInReach(window, area, page == CQKVProPertyDlg::kPageCh1 ? shot : QString());
             }
 
             // The name edit keeps Escape: it gives the name back.
@@ -175,12 +174,9 @@ TEST_F(WindowFitJourney, TheOtherTallWindowsFitTheScreen)
         SCOPED_TRACE(what);
         d.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-        const QRect whole = d.frameGeometry();
-        const QRect area = platform::workAreaOf(whole);
-        EXPECT_TRUE(area.contains(whole)) << whole.x() << "," << whole.y() << " " << whole.width() << "x"
-                                          << whole.height() << " in a work area of " << area.width() << "x"
-                                          << area.height();
-        expectEveryControlInReach(d, area, QStringLiteral("fit-%1-%2").arg(QLatin1String(what), screenName()));
+        expectWhole(d, what);
+        expectEveryControlInReach(d, platform::workAreaOf(d.frameGeometry()),
+                                  QStringLiteral("fit-%1-%2").arg(QLatin1String(what), screenName()));
         return int(QDialog::Rejected);
     };
     drivers.push_back([&](QDialog& d) { return check(d, "single-setting-view"); });
@@ -206,12 +202,14 @@ TEST_F(WindowFitJourney, TheScanParameterDialogOpensAtTheSamePlaceEachTime)
         ASSERT_TRUE(waitFor([&] { return open->isEnabled(); }, 2000));
         QTest::mouseClick(open, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        expectWhole(dialog, "scan parameter");
         const QRect whole = dialog.frameGeometry();
-        EXPECT_TRUE(platform::workAreaOf(whole).contains(whole));
         if (time == 1)
             first = whole;
         EXPECT_EQ(whole, first) << whole.x() << "," << whole.y() << " the first time at " << first.x() << ","
                                 << first.y();
+        if (time == 2)
+            saveScreenshot(dialog, QStringLiteral("fit-scan-parameter-opened-again-%1").arg(screenName()));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1837")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !dialog.isVisible(); }, 2000));
     }
