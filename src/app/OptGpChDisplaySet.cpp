@@ -1,6 +1,7 @@
 #include "app/OptGpChDisplaySet.h"
 
 #include "controls/DarkTheme.h"
+#include "controls/WholeWindow.h"
 #include "model/GpChDisplaySetting.h"
 #include "platform/ModalSeam.h"
 
@@ -71,4 +72,13 @@ void COptGpChDisplaySet::paintEvent(QPaintEvent*)
     theme::fillDialogClient(p, r);
     theme::drawFrame3d(p, r.adjusted(6, 6, -7, -7));
     p.fillRect(r.adjusted(7, 7, -7, -7), kBackground);
+}
+
+void COptGpChDisplaySet::setVisible(bool visible)
+{
+    // Placed whole, by its frame, each time it opens: the dialog's own
+    // centring places its client, lower once a window manager has framed it.
+    if (visible && !isVisible())
+        placement::centreOverOwner(*this);
+    QDialog::setVisible(visible);
 }

@@ -17,6 +17,8 @@ public:
     void setSummaryOpener(std::function<void(QWidget* parent)> opener) { m_summaryOpener = std::move(opener); }
     // Shown modally through the seam.
     int runDialog();
+    // Each time it opens: whole, centred over the frame.
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

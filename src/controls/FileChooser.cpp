@@ -1,5 +1,6 @@
 #include "controls/FileChooser.h"
 
+#include "controls/WholeWindow.h"
 #include "platform/ModalSeam.h"
 #include "platform/ScreenFit.h"
 
@@ -54,8 +55,10 @@ void fitFileColumns(QFileDialog& dialog)
         QRect wider = dialog.geometry();
         const QScreen* screen = dialog.screen();
         wider.setWidth(std::min(wider.width() + missing, screen ? screen->availableGeometry().width() : wider.width()));
+        // Fitted whole, its frame included.
+        const QMargins frame = placement::expectedFrameMargins(dialog);
         if (wider.width() > dialog.width())
-            dialog.setGeometry(platform::fitOnScreen(wider));
+            dialog.setGeometry(platform::fitOnScreen(wider.marginsAdded(frame)).marginsRemoved(frame));
     };
     // The model reads a folder on a thread of its own: its rows are in once it
     // says the folder is loaded.

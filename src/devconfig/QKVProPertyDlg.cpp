@@ -5,6 +5,7 @@
 #include "controls/PaneMessages.h"
 #include "controls/Skin.h"
 #include "controls/ThemeButton.h"
+#include "controls/WholeWindow.h"
 #include "devconfig/ChInfoForm.h"
 #include "devconfig/ChannelPane.h"
 #include "devconfig/PropertyChangeRelay.h"
@@ -20,15 +21,17 @@
 #include "model/DeviceCodes.h"
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
-#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
+#include <functional>
 
 namespace {
 constexpr int kIdClose = 1803;
@@ -38,9 +41,29 @@ constexpr int kSlotSelected[3] = {262, 264, 267};
 constexpr int kSlotNormal[3] = {263, 265, 266};
 constexpr int kTimerBlinkA = 300;
 constexpr int kTimerBlinkB = 400;
-// The framed strip behind Close, below the panes (the base-unit window adds its dy).
+// The framed strip behind Close, below the panes (the base-unit window adds
+// its dy); the client ends 2 pixels below it.
 constexpr int kStripTop = 726;
 constexpr int kStripHeight = 40;
+constexpr int kStripRoom = kStripHeight + 2;
+constexpr int kCloseInStrip = 7;
+
+// A widget its owner paints.
+class PaintedArea : public QWidget {
+public:
+    using Paint = std::function<void(QPainter&, const QRect&)>;
+    PaintedArea(QWidget* parent, Paint paint) : QWidget(parent), m_paint(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        m_paint(p, rect());
+    }
+
+private:
+    Paint m_paint;
+};
 
 platform::Handle receiverSocket(const PropertyWindowContext& context, std::uint32_t address)
 {
@@ -100,12 +123,12 @@ void CQKVProPertyDlg::SetChannelIds(std::int32_t ch1, std::int32_t ch2)
 void CQKVProPertyDlg::createBaseUnitPanes()
 {
     for (int i = 0; i < 3; ++i) {
-        m_slots[i] = new CThemeButton(this, kSlotIds[i], QRect(m_dx + 20 + 70 * i, 50, 70, 26));
+        m_slots[i] = new CThemeButton(m_face, kSlotIds[i], QRect(m_dx + 20 + 70 * i, 50, 70, 26));
         m_slots[i]->setFocusPolicy(Qt::StrongFocus);
         connect(m_slots[i], &QPushButton::clicked, this, [this, i] { OnSlotButton(i); });
     }
     UpdateSlotButtons();
-    m_zq = new CZQConfigForm(m_context, this, handle());
+    m_zq = new CZQConfigForm(m_context, m_face, handle());
     m_zq->SetAddress(m_target.baseUnit() ? m_target.baseUnit() : m_target.address());
     m_zq->setGeometry(10, 50, 302, 700);
     m_zq->Create(m_locked);
@@ -123,7 +146,7 @@ void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
     };
     for (int i = 0; i < 3; ++i) {
         // 100 x 21, ending where the page begins, so the page hides no row of it.
-        m_pages[i] = new CThemeButton(this, kPageUtility + i, QRect(m_dx + 31 + 102 * i, m_dy + 190, 100, 21));
+        m_pages[i] = new CThemeButton(m_face, kPageUtility + i, QRect(m_dx + 31 + 102 * i, m_dy + 190, 100, 21));
         m_pages[i]->SetButtonText(captions[i]);
         m_pages[i]->setFontHeight(14);
         m_pages[i]->setBold(true);
@@ -131,14 +154,14 @@ void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
         styleButton(m_pages[i], i == 0);
         connect(m_pages[i], &QPushButton::clicked, this, [this, i] { OnPageButton(kPageUtility + i); });
     }
-    m_util = new CUtilForm(m_context, this, handle(), m_baseUnitWindow);
+    m_util = new CUtilForm(m_context, m_face, handle(), m_baseUnitWindow);
     m_util->SetAddress(m_target.address());
     m_util->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
     m_util->SetNameText(m_target.NameText(*m_context.frame->GetDataManager()));
     m_util->titleChanged = [this](const QString& t) { setWindowTitle(t); };
     m_util->tabOut = [this] { m_close->setFocus(); };
     for (int c = 0; c < 2; ++c) {
-        m_channels[c] = makeChannelPane(this, c + 1);
+        m_channels[c] = makeChannelPane(m_face, c + 1);
         m_channels[c]->SetReceiver(m_target.address());
         m_channels[c]->SetInitialTransmitterName(c == 0 ? m_ch1Text : m_ch2Text);
         m_channels[c]->SetChannelId(m_target.channelId(c));
@@ -153,7 +176,7 @@ void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
     OnPageButton(m_initialPage);
     platform::sendMessage(receiverSocket(m_context, m_target.address()), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
     for (int c = 0; c < 2; ++c) {
-        m_tx[c] = new CProperty_RUV(m_context, this);
+        m_tx[c] = new CProperty_RUV(m_context, m_face);
         m_tx[c]->setGeometry(m_dx + 21 + 279 * c, m_dy + 75, 263, 102);
         m_tx[c]->phaseA = [this] { return m_phaseA; };
         m_tx[c]->phaseB = [this] { return m_phaseB; };
@@ -177,16 +200,24 @@ void CQKVProPertyDlg::OnInitDialog()
     const int type = data->Devices().GetDeviceType(m_target.baseUnit() ? m_target.baseUnit() : m_target.address());
     m_baseUnitWindow = type == kDeviceTypeBaseUnit || type == kModelDezH07CK;
 
+    // The panes stand on the face, which scrolls when the work area is too
+    // small for it; Close stands on the strip below, always in view.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_face = new PaintedArea(nullptr, [this](QPainter& p, const QRect& r) { paintFace(p, r.width()); });
+    m_strip = new PaintedArea(this, [this](QPainter& p, const QRect& r) { paintStrip(p, r); });
+
     const bool lockOn = m_context.shell->IsSettingLockOn();
-    m_lock = new QPushButton(lockOn ? QStringLiteral("Unlock Settings") : QStringLiteral("Lock Settings"), this);
+    m_lock = new QPushButton(lockOn ? QStringLiteral("Unlock Settings") : QStringLiteral("Lock Settings"), m_face);
     m_lock->setObjectName(QString::number(kIdLock));
     m_lock->setEnabled(lockOn);
     connect(m_lock, &QPushButton::clicked, this, &CQKVProPertyDlg::OnLockButton);
-    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close = new QPushButton(QStringLiteral("Close"), m_strip);
     m_close->setObjectName(QString::number(kIdClose));
     m_close->setAutoDefault(false);
     m_lock->setAutoDefault(false);
-    connect(m_close, &QPushButton::clicked, this, [this] { platform::postMessage(handle(), platform::WM_CLOSE); });
+    connect(m_close, &QPushButton::clicked, this, &CQKVProPertyDlg::closeAsCloseDoes);
 
     if (m_baseUnitWindow) {
         m_dx = 316;
@@ -201,7 +232,6 @@ void CQKVProPertyDlg::OnInitDialog()
             if (ChannelRecord* ch = data->Devices().FindChannel(id))
                 ch->currentBand = rx->modelCode == kModelDezM08CK ? ch->channelStatus.band : rx->receiverBlock.band;
     }
-    m_close->setGeometry(m_dx + 465, m_dy + 723, 100, 26);
     m_lock->setGeometry(36, 9, 100, 26);
     m_locked = lockOn ? 1 : 0;
 
@@ -211,17 +241,13 @@ void CQKVProPertyDlg::OnInitDialog()
         setWindowTitle(m_title);
     if (!m_target.noReceiver())
         createReceiverPanes(*data);
-    // The client ends 2 pixels below the button strip; the window's height
-    // of 798 in the original holds its caption and frame as well.
-    const int clientHeight = m_dy + kStripTop + kStripHeight + 2;
-    if (m_target.noReceiver()) {
-        resize(m_dx + 12, clientHeight);
-        m_close->move(m_dx - 126, m_dy + 733);
-    } else {
-        resize(m_dx + 591, clientHeight);
-        m_close->move(m_dx + 465, m_dy + 733);
-    }
-    setFixedSize(size());
+    // The face ends at the strip, the strip 2 pixels above the client's end;
+    // the window's height of 798 in the original holds its caption and
+    // frame as well.
+    m_face->setFixedSize(m_target.noReceiver() ? m_dx + 12 : m_dx + 591, m_dy + kStripTop);
+    m_close->setGeometry(m_target.noReceiver() ? m_dx - 126 : m_dx + 465, kCloseInStrip, 100, 26);
+    m_scroll->setWidget(m_face);
+    fitAndPlace();
     // Made while the window is being shown: they would stay hidden.
     for (QWidget* w : {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_lock), static_cast<QWidget*>(m_zq)})
         if (w)
@@ -235,9 +261,6 @@ void CQKVProPertyDlg::OnInitDialog()
     for (QWidget* w : m_tx)
         if (w)
             w->show();
-    // Centred over the frame, and on the screen however small the frame is.
-    if (QWidget* p = parentWidget())
-        move(platform::fitOnScreen(QRect(p->geometry().center() - rect().center(), size())).topLeft());
     m_phaseA = m_phaseB = 0;
     setTimer(kTimerBlinkA, 500);
     setTimer(kTimerBlinkB, 1000);
@@ -246,8 +269,42 @@ void CQKVProPertyDlg::OnInitDialog()
         m_pages[i]->setFocus();
         m_pages[i]->update();
     }
+    // A control that takes the focus is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_face->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 0, 8);
+    });
     qApp->installEventFilter(this);
 }
+
+void CQKVProPertyDlg::fitAndPlace()
+{
+    const QPoint centre = placement::ownerCentre(parentWidget());
+    const QSize room = placement::clientRoom(centre, placement::expectedFrameMargins(*this));
+    const QSize face = m_face->size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll->verticalScrollBar());
+    const int roomForFace = room.height() - kStripRoom;
+    bool vertical = face.height() > roomForFace;
+    const bool horizontal = face.width() + (vertical ? bar : 0) > room.width();
+    vertical = vertical || (horizontal && face.height() + bar > roomForFace);
+    const QSize client(std::min(face.width() + (vertical ? bar : 0), room.width()),
+                       std::min(face.height() + (horizontal ? bar : 0), std::max(roomForFace, 0)) + kStripRoom);
+    setFixedSize(client);
+    m_scroll->setGeometry(0, 0, client.width(), client.height() - kStripRoom);
+    m_strip->setGeometry(0, client.height() - kStripRoom, client.width(), kStripRoom);
+    placement::centreWhole(*this, centre);
+}
+
+void CQKVProPertyDlg::setVisible(bool visible)
+{
+    // Built, sized and placed before the window is made, so that the window
+    // manager takes the place as the frame's.
+    if (visible)
+        OnInitDialog();
+    QDialog::setVisible(visible);
+}
+
+void CQKVProPertyDlg::closeAsCloseDoes() { platform::postMessage(handle(), platform::WM_CLOSE); }
 
 void CQKVProPertyDlg::showEvent(QShowEvent* e)
 {
@@ -289,7 +346,7 @@ void CQKVProPertyDlg::applyLockState(int locked)
     if (m_zq)
         m_zq->SetLockState(locked);
     m_locked = locked;
-    update();
+    m_face->update();
 }
 
 void CQKVProPertyDlg::OnLockButton()
@@ -348,7 +405,7 @@ void CQKVProPertyDlg::OnSlotButton(int slot)
     m_util->SetAddress(m_target.address());
     m_util->Refresh();
     m_util->SetLockState(m_locked);
-    update();
+    m_face->update();
 }
 
 void CQKVProPertyDlg::unregister()
@@ -397,8 +454,13 @@ platform::Result CQKVProPertyDlg::onMessage(platform::Message& message)
 
 void CQKVProPertyDlg::keyPressEvent(QKeyEvent* e)
 {
-    // Escape never closes the window; Enter is Space (handled in the filter).
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Escape that no control used closes the window as Close does; Enter is
+    // Space (handled in the filter).
+    if (e->key() == Qt::Key_Escape) {
+        closeAsCloseDoes();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
         return;
     }
@@ -428,6 +490,7 @@ bool CQKVProPertyDlg::eventFilter(QObject* watched, QEvent* event)
         // A pane's own use of Escape (the name edits) runs first.
         if (qobject_cast<QLineEdit*>(w))
             return false;
+        closeAsCloseDoes();
         return true;
     }
     return keyDown(w, e);
@@ -489,22 +552,35 @@ void CQKVProPertyDlg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     theme::fillDialogClient(p, rect());
-    p.fillRect(QRect(0, 0, width(), 38), QColor(75, 75, 75));
-    const auto frame = [&p](const QRect& r) {
-        p.fillRect(r, QColor(37, 37, 37));
-        theme::drawFrame3d(p, r);
-    };
-    const int bottom = m_dy + kStripTop;
+}
+
+namespace {
+void drawArea(QPainter& p, const QRect& r)
+{
+    p.fillRect(r, QColor(37, 37, 37));
+    theme::drawFrame3d(p, r);
+}
+} // namespace
+
+void CQKVProPertyDlg::paintStrip(QPainter& p, const QRect& strip)
+{
+    theme::fillDialogClient(p, strip);
+    drawArea(p, QRect(2, 0, strip.width() - 4, kStripHeight));
+}
+
+void CQKVProPertyDlg::paintFace(QPainter& p, int width)
+{
+    theme::fillDialogClient(p, QRect(0, 0, width, m_face->height()));
+    p.fillRect(QRect(0, 0, width, 38), QColor(75, 75, 75));
     if (m_baseUnitWindow) {
-        frame(QRect(2, 40, m_dx - 4, 707));
+        drawArea(p, QRect(2, 40, m_dx - 4, 707));
         if (!m_target.noReceiver())
-            frame(QRect(m_dx, 40, width() - m_dx - 2, 707));
+            drawArea(p, QRect(m_dx, 40, width - m_dx - 2, 707));
     } else {
-        frame(QRect(2, 40, width() - 4, 677));
+        drawArea(p, QRect(2, 40, width - 4, 677));
     }
-    frame(QRect(2, bottom, width() - 4, kStripHeight));
     if (!m_target.noReceiver()) {
-        frame(QRect(QPoint(m_dx + 20, m_dy + 210), QPoint(m_dx + 564, m_dy + 711)));
+        drawArea(p, QRect(QPoint(m_dx + 20, m_dy + 210), QPoint(m_dx + 564, m_dy + 711)));
         p.fillRect(QRect(m_dx + 20, m_dy + 74, 265, 104), Qt::black);
         p.fillRect(QRect(m_dx + 299, m_dy + 74, 265, 104), Qt::black);
         QFont font(QStringLiteral("Arial"));

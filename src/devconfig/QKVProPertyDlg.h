@@ -1,7 +1,8 @@
 #pragma once
 // The modal property window of one receiver, or of a base unit with the
 // portable receivers in its slots: the Utility page, the two channel pages,
-// the two transmitter status panes and, for a base unit, its own pane.
+// the two transmitter status panes and, for a base unit, its own pane. Its
+// face scrolls in a work area too small for it; Close stays in view below.
 #include "devconfig/PropertyWindowContext.h"
 #include "devconfig/PropertyWindowTarget.h"
 #include "platform/MessageTarget.h"
@@ -18,7 +19,9 @@ class CUtilForm;
 class CZQConfigForm;
 class CProperty_RUV;
 class ChannelPane;
+class QPainter;
 class QPushButton;
+class QScrollArea;
 
 class CQKVProPertyDlg : public QDialog, public platform::MessageTarget {
     Q_OBJECT
@@ -59,11 +62,21 @@ public:
     CZQConfigForm* baseUnitPane() const { return m_zq; }
     ChannelPane* channelPane(int index) const { return m_channels[index]; }
     CProperty_RUV* transmitterPane(int index) const { return m_tx[index]; }
+    // Everything but the Close strip, at its own size; scrolled where the window is smaller.
+    QWidget* face() const { return m_face; }
+
+    void setVisible(bool visible) override;
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void onTimer(int id) override;
     void paintEvent(QPaintEvent*) override;
+    void paintFace(QPainter& p, int width);
+    void paintStrip(QPainter& p, const QRect& strip);
+    // The window as large as its face and strip, or as the work area holds;
+    // placed whole, centred over the frame.
+    void fitAndPlace();
+    void closeAsCloseDoes();
     void showEvent(QShowEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -89,6 +102,9 @@ private:
     int m_initialPage = kPageUtility;
     int m_dx = 0, m_dy = 0;
     bool m_baseUnitWindow = false;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_face = nullptr;
+    QWidget* m_strip = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_lock = nullptr;
     std::array<CThemeButton*, 3> m_pages{};

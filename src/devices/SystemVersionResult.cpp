@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "controls/DarkTheme.h"
 #include "controls/IpAddressEdit.h"
+#include "controls/WholeWindow.h"
 #include "controls/XListCtrlChPlan.h"
 #include "devices/DeviceFrame.h"
 #include "link/MSocketManager.h"
@@ -17,6 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <arpa/inet.h>
+
+#include <algorithm>
 
 using platform::ansiFieldToString;
 
@@ -113,9 +116,15 @@ CSystemVersionResult::CSystemVersionResult(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("System version"));
-    setFixedSize(724, 670);
-    m_receivers = makeList(kReceiverListId, QRect(9, 33, 693, 334));
-    m_remotes = makeList(kRemoteListId, QRect(9, 413, 693, 184));
+    // A work area lower than the window takes the difference from the
+    // receiver list (it scrolls), down to a few rows; what is below it
+    // moves up. The whole window is centred over the owner.
+    const QPoint centre = placement::ownerCentre(parent);
+    const int room = placement::clientRoom(centre, placement::expectedFrameMargins(*this)).height();
+    m_shift = std::clamp(kHeight - room, 0, kReceiverListHeight - kShortestReceiverList);
+    setFixedSize(724, kHeight - m_shift);
+    m_receivers = makeList(kReceiverListId, QRect(9, 33, 693, kReceiverListHeight - m_shift));
+    m_remotes = makeList(kRemoteListId, QRect(9, 413 - m_shift, 693, 184));
     m_receivers->InsertColumn(0, g_location == 1 ? QStringLiteral("Type") : QStringLiteral("Receiver Type"),
                               Qt::AlignLeft, 110);
     m_receivers->InsertColumn(1, QStringLiteral("IP Address"), Qt::AlignLeft, 95);
@@ -129,9 +138,10 @@ CSystemVersionResult::CSystemVersionResult(QWidget* parent) : QDialog(parent)
     m_remotes->InsertColumn(3, QStringLiteral("Version"), Qt::AlignLeft, 338);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("1"));
-    m_ok->setGeometry(605, 610, 100, 26);
+    m_ok->setGeometry(605, 610 - m_shift, 100, 26);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    placement::centreWhole(*this, centre);
 }
 
 CXListCtrlChPlan* CSystemVersionResult::makeList(int id, const QRect& geometry)
@@ -220,5 +230,5 @@ void CSystemVersionResult::paintEvent(QPaintEvent* event)
     p.drawText(QPoint(13, 10 + metrics.ascent()), g_location == 1
                                                       ? QStringLiteral("Receivers, Transmitters and Base units")
                                                       : QStringLiteral("Receivers and Transmitters"));
-    p.drawText(QPoint(13, 385 + metrics.ascent()), QStringLiteral("Others"));
+    p.drawText(QPoint(13, 385 - m_shift + metrics.ascent()), QStringLiteral("Others"));
 }

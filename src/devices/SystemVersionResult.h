@@ -14,6 +14,9 @@ public:
     static constexpr int kReceiverListId = 1617;
     static constexpr int kRemoteListId = 1619;
     static constexpr int kRowHeight = 25;
+    static constexpr int kHeight = 670;
+    static constexpr int kReceiverListHeight = 334;
+    static constexpr int kShortestReceiverList = 4 * kRowHeight + 34;
 
     explicit CSystemVersionResult(QWidget* parent = nullptr);
 
@@ -34,4 +37,5 @@ private:
     CXListCtrlChPlan* m_receivers;
     CXListCtrlChPlan* m_remotes;
     QPushButton* m_ok;
+    int m_shift = 0; // how much lower the work area is than the window
 };

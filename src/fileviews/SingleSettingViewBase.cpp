@@ -3,6 +3,7 @@
 #include "controls/DarkTheme.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
+#include "controls/WholeWindow.h"
 #include "devices/DeviceFrame.h"
 #include "files/SettingsFileSave.h"
 #include "fileviews/SingleSettingFileOpen.h"
@@ -118,6 +119,13 @@ void SingleSettingViewBase::paintEvent(QPaintEvent*)
 void SingleSettingViewBase::layoutView(int width, int height, const std::vector<int>& columnWidths,
                                        const QStringList& headers)
 {
+    // A work area lower than the view makes the list shorter (it scrolls);
+    // the button stays below it. The whole window is centred over the owner.
+    const QPoint centre = placement::ownerCentre(parentWidget());
+    const QSize size =
+        QSize(width, height).boundedTo(placement::clientRoom(centre, placement::expectedFrameMargins(*this)));
+    width = size.width();
+    height = size.height();
     setFixedSize(width, height);
     m_button->setGeometry(width - 140, height - 75, 119, 30);
     m_list->setGeometry(15, 15, width - 35, height - 102);
@@ -125,6 +133,7 @@ void SingleSettingViewBase::layoutView(int width, int height, const std::vector<
     m_list->setHorizontalHeaderLabels(headers);
     for (std::size_t i = 0; i < columnWidths.size(); ++i)
         m_list->setColumnWidth(int(i), columnWidths[i]);
+    placement::centreWhole(*this, centre);
 }
 
 void SingleSettingViewBase::setRowCount(int rows) { m_list->setRowCount(rows); }

@@ -3,13 +3,13 @@
 #include "config/Config.h"
 #include "controls/XListCtrl.h"
 #include "proplist/PropertyListColumn.h"
+#include "proplist/PropertyListLayout.h"
 
 #include <QPushButton>
 
 namespace {
 
 constexpr const char* kGroupTexts[] = {"ZQ", "Utility", "Receiver", "Transmitter", "Remote"};
-constexpr int kGroupWidths[] = {56, 68, 86, 102, 68};
 
 // Shows or hides the group's columns; a column already in that state keeps its width.
 void showGroup(CXListCtrl& grid, const PropertyListColumnGroup& group, bool show)
@@ -39,7 +39,7 @@ PropertyListColumnGroups::PropertyListColumnGroups(QWidget& form, CXListCtrl& gr
         auto* b = new QPushButton(QString::fromLatin1(kGroupTexts[g]), &form);
         b->setObjectName(QString::number(kPropertyListGroups[std::size_t(g)].buttonId));
         b->setCheckable(true);
-        b->resize(kGroupWidths[g], 18);
+        b->resize(kGroupButtonWidths[g], kGroupButtonHeight);
         b->setStyleSheet(PropertyListButtonStyle());
         QObject::connect(b, &QPushButton::clicked, &form, [this, g] { apply(g); });
         m_buttons[std::size_t(g)] = b;

@@ -7,7 +7,11 @@ struct NarrowRows {
     int buttonsY, lockY, gridTop;
 };
 constexpr NarrowRows kTwoLines{{216, 216, 284, 374, 476}, 12, 40, 72};
-constexpr NarrowRows kThreeLines{{7, 7, 75, 161, 263}, 40, 64, 96};
+
+constexpr int kEdge = 7;
+constexpr int kLineStep = 24;   // from a line of group buttons to the next
+constexpr int kButtonStep = 32; // from the Lock line to the next
+constexpr int kLockX = 37, kClearX = 155, kLockWidth = 110;
 
 void placeNarrow(PropertyListLayout& l, const QRect& c, int zqRoom, const NarrowRows& rows)
 {
@@ -18,6 +22,38 @@ void placeNarrow(PropertyListLayout& l, const QRect& c, int zqRoom, const Narrow
     l.clear = {L + 155, T + rows.lockY};
     l.lockIcon = {L + 14, T + rows.lockY + 4};
     l.grid = {L + 7, T + rows.gridTop, c.width() - 14, c.height() - rows.gridTop - 7};
+}
+
+// Three lines: the group buttons side by side on the second, Lock and Clear
+// Indication on the third. A pane narrower than those lines (docked beside
+// the simple main display) takes a button that would pass its edge to the
+// next line, and Clear Indication below Lock, so every control stays in it.
+void placeNarrowest(PropertyListLayout& l, const QRect& c, bool regionOne)
+{
+    const int L = c.left(), T = c.top();
+    const int right = c.width() - kEdge;
+    int x = kEdge, y = 40;
+    for (std::size_t i = 0; i < 5; ++i) {
+        // Outside region 1 the ZQ button is hidden and takes no room.
+        const int width = i == 0 && !regionOne ? 0 : kGroupButtonWidths[i];
+        if (x > kEdge && x + width > right) {
+            x = kEdge;
+            y += kLineStep;
+        }
+        l.groupButtons[i] = {L + x, T + y};
+        x += width;
+    }
+    const int lockY = y + kLineStep;
+    l.lock = {L + kLockX, T + lockY};
+    l.lockIcon = {L + 14, T + lockY + 4};
+    int gridTop = lockY + kButtonStep;
+    if (kClearX + kLockWidth > right) {
+        l.clear = {L + kLockX, T + gridTop};
+        gridTop += kButtonStep;
+    } else {
+        l.clear = {L + kClearX, T + lockY};
+    }
+    l.grid = {L + kEdge, T + gridTop, c.width() - 2 * kEdge, c.height() - gridTop - kEdge};
 }
 
 } // namespace
@@ -43,7 +79,7 @@ PropertyListLayout ComputePropertyListLayout(const QRect& client, bool regionOne
         placeNarrow(l, client, zqRoom, kTwoLines);
     } else {
         l.kind = 2;
-        placeNarrow(l, client, zqRoom, kThreeLines);
+        placeNarrowest(l, client, regionOne);
     }
     l.pageLabel = {L + 56, T + 10};
     l.grid = l.grid.normalized();

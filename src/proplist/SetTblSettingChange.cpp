@@ -1,6 +1,7 @@
 #include "proplist/SetTblSettingChange.h"
 
 #include "controls/MultiChangeProgress.h"
+#include "controls/WholeWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,10 +62,9 @@ void CSetTblSettingChange::showEvent(QShowEvent* event)
 void CSetTblSettingChange::OnInitDialog()
 {
     resize(333, 161);
-    if (QWidget* owner = parentWidget()) {
-        const QRect o = owner->window()->geometry();
-        move(o.center() - QPoint(width() / 2, height() / 2));
-    }
+    // The whole window over the middle of its owner's window.
+    if (QWidget* owner = parentWidget())
+        placement::centreWhole(*this, placement::ownerCentre(owner));
     setWindowTitle(m_title);
     m_status->setText(m_statusText);
     m_status->setGeometry(30, 26, 270, 26);

@@ -1,6 +1,7 @@
 #include "rfchart/MarkNameInput.h"
 
 #include "controls/DarkTheme.h"
+#include "controls/WholeWindow.h"
 #include "platform/ModalSeam.h"
 
 #include <QFontDatabase>
@@ -187,8 +188,9 @@ void CMarkNameInput::accept()
 void CMarkNameInput::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The whole window over the middle of its owner, inside the work area.
     if (QWidget* owner = parentWidget())
-        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
+        placement::centreWhole(*this, owner->mapToGlobal(owner->rect().center()));
 }
 
 void CMarkNameInput::paintEvent(QPaintEvent*)

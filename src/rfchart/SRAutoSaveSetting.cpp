@@ -4,6 +4,7 @@
 #include "controls/DarkTheme.h"
 #include "controls/FileChooser.h"
 #include "controls/ThemeButton.h"
+#include "controls/WholeWindow.h"
 #include "rfchart/RecorderMessages.h"
 
 #include <QCheckBox>
@@ -483,4 +484,13 @@ void CSRAutoSaveSetting::paintEvent(QPaintEvent*)
     title(40, 76, "Save timing");
     title(40, 297, "Save Folder");
     title(40, 400, "Other");
+}
+
+void CSRAutoSaveSetting::setVisible(bool visible)
+{
+    // Placed whole, by its frame, each time it opens: the dialog's own
+    // centring places its client, lower once a window manager has framed it.
+    if (visible && !isVisible())
+        placement::centreOverOwner(*this);
+    QDialog::setVisible(visible);
 }

@@ -66,6 +66,9 @@ public:
 
     QLineEdit* timeEdit(int index) const { return m_edits[std::size_t(index)]; }
 
+    // Each time it opens: whole, centred over the chart's window.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

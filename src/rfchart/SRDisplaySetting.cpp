@@ -1,6 +1,7 @@
 #include "rfchart/SRDisplaySetting.h"
 
 #include "controls/DarkTheme.h"
+#include "controls/WholeWindow.h"
 #include "rfchart/RecorderMessages.h"
 
 #include <QButtonGroup>
@@ -273,4 +274,13 @@ void CSRDisplaySetting::paintEvent(QPaintEvent*)
                   {38, 359, "Alert, Alert list"}, {38, 385, "Mark list"}, {29, 414, "Others"}};
     for (const auto& t : titles)
         p.drawText(QRect(t.x, t.y, 300, 20), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(t.text));
+}
+
+void CSRDisplaySetting::setVisible(bool visible)
+{
+    // Placed whole, by its frame, each time it opens: the dialog's own
+    // centring places its client, lower once a window manager has framed it.
+    if (visible && !isVisible())
+        placement::centreOverOwner(*this);
+    QDialog::setVisible(visible);
 }

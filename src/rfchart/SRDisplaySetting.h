@@ -29,6 +29,9 @@ public:
     // What the dialog last reported.
     const DisplayOptions& reported() const { return m_copy; }
 
+    // Each time it opens: whole, centred over the chart's window.
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

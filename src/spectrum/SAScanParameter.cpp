@@ -1,6 +1,7 @@
 #include "spectrum/SAScanParameter.h"
 
 #include "controls/DarkTheme.h"
+#include "controls/WholeWindow.h"
 #include "model/CpaConfig.h"
 #include "model/DeviceCodes.h"
 #include "spectrum/NamedWidget.h"
@@ -335,6 +336,15 @@ void CSAScanParameter::close()
     if (m_services.closed)
         m_services.closed();
     hide();
+}
+
+void CSAScanParameter::setVisible(bool visible)
+{
+    // Placed by its frame before it shows: the dialog's own centring would
+    // place its client, and lower once a window manager has framed it.
+    if (visible && !isVisible())
+        placement::centreOverOwner(*this);
+    QDialog::setVisible(visible);
 }
 
 void CSAScanParameter::reject() { close(); }

@@ -52,6 +52,9 @@ public:
     static inline const QColor kLabelOn{220, 220, 220};
     static inline const QColor kLabelOff{128, 128, 128};
 
+    // Each time it opens: whole, centred over the analyzer's window.
+    void setVisible(bool visible) override;
+
 protected:
     void reject() override; // Esc
     void accept() override; // Enter

@@ -6,6 +6,7 @@
 #include "devconfig/Property_RUV.h"
 #include "devconfig/UtilForm.h"
 #include "link/SocketMessages.h"
+#include "platform/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,8 +24,11 @@ TEST_F(PropertyWindowTest, ABaseUnitWithEmptySlotsShowsOnlyItsPane)
 {
     addBaseUnit(kZq, {0, 0, 0});
     CQKVProPertyDlg& w = open(kZq);
-    EXPECT_EQ(w.size(), QSize(328, 798)); // its client: the window less caption and frame
-    EXPECT_EQ(control(1803)->pos(), QPoint(190, 763));
+    // Its face and the Close strip below make the client (the window less
+    // caption and frame) 328 x 798; on this smaller screen the face scrolls.
+    EXPECT_EQ(w.face()->size(), QSize(328, 756));
+    EXPECT_EQ(control(1803)->mapTo(&w, QPoint(0, 0)), QPoint(190, w.height() - 35));
+    EXPECT_LE(w.height(), platform::workAreaOf(w.frameGeometry()).height());
     EXPECT_FALSE(control(32809));
     EXPECT_FALSE(w.utility());
     EXPECT_TRUE(w.baseUnitPane());
@@ -37,7 +41,7 @@ TEST_F(PropertyWindowTest, APortableReceiverInTheSecondSlotShowsItsChannelNumber
 {
     addBaseUnit(kZq, {0, kSlot2, 0});
     CQKVProPertyDlg& w = open(kSlot2);
-    EXPECT_EQ(w.size(), QSize(907, 798));
+    EXPECT_EQ(w.face()->size(), QSize(907, 756));
     EXPECT_EQ(w.slot(), 1);
     EXPECT_EQ(control<CThemeButton>(32810)->buttonText(), "3");
     EXPECT_EQ(control<CThemeButton>(32811)->buttonText(), "4");
@@ -84,16 +88,12 @@ TEST_F(PropertyWindowTest, TheLockOpensLockedAndOpensOnlyWithThePassword)
     EXPECT_EQ(dlg->locked(), 0);
 }
 
-TEST_F(PropertyWindowTest, EscapeNeverClosesAndEnterPressesTheFocusedButton)
+TEST_F(PropertyWindowTest, EnterPressesTheFocusedButtonAndEscapeClosesAsCloseDoes)
 {
     addReceiver(kRx, kModelDezM08CK);
     shell.lockOn = true;
     shell.answer = true;
     open(kRx);
-    QTest::keyClick(control(32809), Qt::Key_Escape);
-    QTest::keyClick(control(50004), Qt::Key_Escape);
-    EXPECT_TRUE(dlg->isVisible());
-
     auto* lock = control<QPushButton>(1312);
     lock->setFocus();
     QTest::keyClick(lock, Qt::Key_Return);
@@ -106,6 +106,15 @@ TEST_F(PropertyWindowTest, EscapeNeverClosesAndEnterPressesTheFocusedButton)
     QTest::keyClick(control(32809), Qt::Key_Right);
     EXPECT_TRUE(dlg->utility()->isHidden());
     EXPECT_FALSE(dlg->channelPane(0)->widget()->isHidden());
+
+    // The name edit keeps Escape for the name; elsewhere Escape closes.
+    QTest::keyClick(control(32810), Qt::Key_Left);
+    QTest::keyClick(control(50002), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg->isVisible());
+    QTest::keyClick(control(50004), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->isVisible(); }, 2000));
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
 }
 
 TEST_F(PropertyWindowTest, OnlineEachControlSendsOneSet)

@@ -280,7 +280,7 @@ TEST_F(LayoutJourney, TheStatusViewerHiddenAtAQuitComesBackWithItsRoom)
 
 // The simple main display beside a pane docked at the side, in a frame of
 // Default Size and Layout's width, shows its page list, scale slider and
-// group-control buttons whole.
+// group-control buttons whole, and the pane its own buttons.
 TEST_F(LayoutJourney, TheSimpleMainDisplayBesideASideDockShowsItsControlsWhole)
 {
     start();
@@ -303,5 +303,13 @@ TEST_F(LayoutJourney, TheSimpleMainDisplayBesideASideDockShowsItsControlsWhole)
                && inFrame(dock(pane::DeviceList)) && whole("2001") && whole("2002") && whole("1620");
     }, 2000)) << display.width() << " wide in a client area of " << client.width();
     EXPECT_GE(display.width(), display.minimumWidth());
+    // The pane beside it keeps its own buttons in it, Remote the last.
+    QWidget& list = *frame->paneWindow(pane::PropertyList);
+    for (QAbstractButton* b : list.findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (b->isVisibleTo(&list)) {
+            EXPECT_TRUE(list.rect().contains(b->geometry()))
+                << b->text().toStdString() << " at " << b->x() << " in a pane " << list.width() << " wide";
+        }
+    }
     saveScreenshot(*frame, QStringLiteral("layout-simple-display-beside-a-side-dock"));
 }

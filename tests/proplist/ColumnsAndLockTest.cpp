@@ -96,6 +96,42 @@ TEST_F(PropertyListTest, LayoutThresholds)
     EXPECT_EQ(button(*form, proplist::kIdUtilityButton)->pos(), QPoint(56 + 216, 12));
 }
 
+// Below the lower threshold the buttons keep their three lines while they
+// fit; a narrower pane (beside the simple main display) wraps the buttons
+// that would pass its edge, so each control stands whole inside the form,
+// none over another, and the grid below them all.
+TEST_F(PropertyListTest, ANarrowFormKeepsEveryControlInside)
+{
+    const int ids[] = {proplist::kIdZqButton,     proplist::kIdUtilityButton, proplist::kIdReceiverButton,
+                       proplist::kIdTransmitterButton, proplist::kIdRemoteButton, proplist::kIdLockButton,
+                       proplist::kIdClearIndication};
+    struct Case {
+        int region, width;
+    } cases[] = {{1, 394}, {1, 370}, {1, 300}, {1, 204}, {2, 338}, {2, 300}, {2, 204}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "region " << c.region << ", " << c.width << " wide");
+        g_location = c.region;
+        makeForm(c.width);
+        std::vector<QRect> taken;
+        for (int id : ids) {
+            QPushButton* b = button(*form, id);
+            if (!b->isVisibleTo(form.get()))
+                continue;
+            EXPECT_TRUE(form->rect().adjusted(7, 0, -7, 0).contains(b->geometry())) << b->text().toStdString();
+            for (const QRect& other : taken)
+                EXPECT_FALSE(other.intersects(b->geometry())) << b->text().toStdString();
+            EXPECT_LT(b->geometry().bottom(), grid().geometry().top()) << b->text().toStdString();
+            taken.push_back(b->geometry());
+        }
+    }
+    // Where the three lines fit they are as they always were.
+    g_location = 1;
+    makeForm(394);
+    EXPECT_EQ(button(*form, proplist::kIdRemoteButton)->pos(), QPoint(56 + 263, 40));
+    EXPECT_EQ(button(*form, proplist::kIdClearIndication)->pos(), QPoint(155, 64));
+    EXPECT_EQ(grid().geometry(), QRect(7, 96, 394 - 14, 500 - 103));
+}
+
 TEST_F(PropertyListTest, SettingLockOffLeavesTheButtonDisabledAndRulesInCharge)
 {
     g_settingLockOn = 0;
