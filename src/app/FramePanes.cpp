@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 
+#include "app/AppLog.h"
 #include "app/ChildView.h"
 #include "app/DockPane.h"
 #include "app/LayoutRestoreGuard.h"
@@ -562,7 +563,7 @@ QString FramePanes::layoutPath(const char* name) const
     return QDir(m_frame.folders().programFolder()).filePath(QString::fromLatin1(name));
 }
 
-FramePanes::LayoutOutcome FramePanes::restoreLayoutFile(const QString& path)
+FramePanes::LayoutOutcome FramePanes::restoreLayoutFile(const QString& path, const QByteArray& ownBytes)
 {
     QFile file;
     if (platform::openForReading(file, path, kMaxDockingLayoutBytes) != platform::OpenCheck::Opened)
@@ -574,8 +575,13 @@ FramePanes::LayoutOutcome FramePanes::restoreLayoutFile(const QString& path)
     if (LayoutRestoreGuard::IsFailed(fileHash))
         return LayoutOutcome::SetAside;
     LayoutRestoreGuard guard(fileHash);
-    if (!guard.Recorded())
+    // What this run wrote itself is as safe as the state it came from; any
+    // other file waits for a start that can guard its restore.
+    const bool ours = !ownBytes.isEmpty() && bytes == ownBytes;
+    if (!guard.Recorded() && !ours) {
+        qCWarning(lcApp) << "the profile cannot be written: the saved window layout is not restored";
         return LayoutOutcome::NotRecorded;
+    }
     const std::optional<QByteArray> state = ReadDockingLayout(bytes);
     // Marks of earlier starts name the state.
     if (state && LayoutRestoreGuard::IsFailed(DockingStateHash(*state)))
@@ -600,7 +606,7 @@ bool FramePanes::LoadDockingLayout(bool backup)
         path = layoutPath(kNormalLayout);
     }
 
-    LayoutOutcome outcome = restoreLayoutFile(path);
+    LayoutOutcome outcome = restoreLayoutFile(path, backup && !defaultRequested ? m_ownBackup : QByteArray());
     // The user's arrangement, unread while nothing can guard its restore,
     // stays in its file at the quit.
     if (!backup && !defaultRequested)
@@ -615,16 +621,19 @@ bool FramePanes::LoadDockingLayout(bool backup)
         if (absent(outcome))
             return false;
     }
-    // Default Size and Layout too, and also when the default file is refused.
-    if (defaultRequested && (absent(outcome) || outcome == LayoutOutcome::Refused)) {
+    // Default Size and Layout too, whenever the default file gives nothing.
+    // The created arrangement is the program's own: it needs no stored guard.
+    if (defaultRequested && outcome != LayoutOutcome::Restored) {
         LayoutRestoreGuard guard(DockingStateHash(m_createdState));
-        outcome = guard.Recorded() && RestoreDockingState(m_frame, m_createdState) ? LayoutOutcome::Restored
-                                                                                    : LayoutOutcome::Refused;
+        outcome = RestoreDockingState(m_frame, m_createdState) ? LayoutOutcome::Restored : LayoutOutcome::Refused;
     }
 
     const bool restored = outcome == LayoutOutcome::Restored;
     if (restored) {
-        m_normalLayoutUnread = false;
+        // The backup is no arrangement the user chose over NormalLayout.xml;
+        // Default Size and Layout is.
+        if (!backup || defaultRequested)
+            m_normalLayoutUnread = false;
         fitFloatingPanes();
         // The tool bar stays at the top whatever the file says.
         if (DockPane* bar = dock(pane::ToolBar)) {
@@ -654,7 +663,11 @@ bool FramePanes::SaveDockingLayout(bool backup)
         updateClientArea();
     }
     QString error;
-    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), DockingLayoutFile(m_frame.saveState(kDockingStateVersion)), &error)) {
+    const QByteArray bytes = DockingLayoutFile(m_frame.saveState(kDockingStateVersion));
+    const bool saved = platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), bytes, &error);
+    if (backup)
+        m_ownBackup = saved ? bytes : QByteArray();
+    if (!saved) {
         ShowSaveFailure(error);
         return false;
     }
