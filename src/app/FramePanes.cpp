@@ -569,6 +569,11 @@ FramePanes::LayoutOutcome FramePanes::restoreLayoutFile(const QString& path, con
     if (platform::openForReading(file, path, kMaxDockingLayoutBytes) != platform::OpenCheck::Opened)
         return LayoutOutcome::Missing;
     const QByteArray bytes = file.read(kMaxDockingLayoutBytes + 1);
+    return restoreLayoutBytes(bytes, !ownBytes.isEmpty() && bytes == ownBytes);
+}
+
+FramePanes::LayoutOutcome FramePanes::restoreLayoutBytes(const QByteArray& bytes, bool ours)
+{
     // The guard's mark is the file's own hash: a start that ends while it
     // reads the file sets that file aside as well.
     const QByteArray fileHash = DockingStateHash(bytes);
@@ -577,7 +582,6 @@ FramePanes::LayoutOutcome FramePanes::restoreLayoutFile(const QString& path, con
     LayoutRestoreGuard guard(fileHash);
     // What this run wrote itself is as safe as the state it came from; any
     // other file waits for a start that can guard its restore.
-    const bool ours = !ownBytes.isEmpty() && bytes == ownBytes;
     if (!guard.Recorded() && !ours) {
         qCWarning(lcApp) << "the profile cannot be written: the saved window layout is not restored";
         return LayoutOutcome::NotRecorded;
@@ -595,22 +599,23 @@ bool FramePanes::LoadDockingLayout(bool backup)
         ShowMessageBox(QString::fromLatin1(kLayoutRestoreFailedText), QStringLiteral("Dezodazizevedar"), MsgIconWarning,
                        MsgButtonsOk);
     const bool defaultRequested = std::exchange(m_defaultLayoutRequest, false);
-    QString path;
+    LayoutOutcome outcome = LayoutOutcome::Missing;
     if (defaultRequested) {
-        path = layoutPath(kDefaultLayout);
+        outcome = restoreLayoutFile(layoutPath(kDefaultLayout));
+    } else if (backup && m_backupLayoutUnread && !m_ownBackup.isEmpty()) {
+        outcome = restoreLayoutBytes(m_ownBackup, true);
     } else if (backup) {
-        path = layoutPath(kBackupLayout);
+        const QString path = layoutPath(kBackupLayout);
         if (!QFile::exists(path))
             return false;
+        outcome = restoreLayoutFile(path, m_ownBackup);
+        m_backupLayoutUnread = outcome == LayoutOutcome::NotRecorded;
     } else {
-        path = layoutPath(kNormalLayout);
-    }
-
-    LayoutOutcome outcome = restoreLayoutFile(path, backup && !defaultRequested ? m_ownBackup : QByteArray());
-    // The user's arrangement, unread while nothing can guard its restore,
-    // stays in its file at the quit.
-    if (!backup && !defaultRequested)
+        outcome = restoreLayoutFile(layoutPath(kNormalLayout));
+        // The user's arrangement, unread while nothing can guard its
+        // restore, stays in its file at the quit.
         m_normalLayoutUnread = outcome == LayoutOutcome::NotRecorded;
+    }
     const auto absent = [](LayoutOutcome o) { return o == LayoutOutcome::Missing || o == LayoutOutcome::SetAside; };
     if (absent(outcome) && !defaultRequested) {
         if (backup)
@@ -662,8 +667,14 @@ bool FramePanes::SaveDockingLayout(bool backup)
         setVisibleFlag(pane::StatusViewer, true);
         updateClientArea();
     }
-    QString error;
     const QByteArray bytes = DockingLayoutFile(m_frame.saveState(kDockingStateVersion));
+    if (backup && m_backupLayoutUnread) {
+        // BackupLayout.xml holds an arrangement no run has read yet: this
+        // run's backup is kept here instead.
+        m_ownBackup = bytes;
+        return true;
+    }
+    QString error;
     const bool saved = platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), bytes, &error);
     if (backup)
         m_ownBackup = saved ? bytes : QByteArray();

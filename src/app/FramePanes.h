@@ -112,6 +112,8 @@ private:
     // Reads and restores a layout file under one guard; a file that holds
     // `ownBytes` is restored even where the guard cannot be stored.
     LayoutOutcome restoreLayoutFile(const QString& path, const QByteArray& ownBytes = QByteArray());
+    // The same for a layout file's bytes; `ours` when this run made them.
+    LayoutOutcome restoreLayoutBytes(const QByteArray& bytes, bool ours);
 
     CMainFrame& m_frame;
     FrameChannelFeed m_channelFeed{m_frame};
@@ -127,7 +129,10 @@ private:
     const PaneSlot* slot(int paneId) const;
     bool m_defaultLayoutRequest = false;
     bool m_normalLayoutUnread = false; // NormalLayout.xml was there and left unread
-    QByteArray m_ownBackup; // BackupLayout.xml as this run last wrote it
+    bool m_backupLayoutUnread = false; // BackupLayout.xml was there and left unread
+    // This run's last backup: as BackupLayout.xml holds it, or only here
+    // while that file is left unread.
+    QByteArray m_ownBackup;
     QByteArray m_createdState; // the panes as created, before any layout
     std::map<int, bool> m_visible;
     bool m_rememberedStatusViewer = false;

@@ -1,7 +1,8 @@
 // The layout files while the profile cannot hold the layout restore's guard:
-// the user's NormalLayout.xml is kept until the user asks for another
-// arrangement, and Detail and View > Default Size and Layout still put the
-// panes back, in the program's own frame on a screen of 1280 x 720.
+// the user's NormalLayout.xml and BackupLayout.xml, left unread, are kept
+// until the user asks for another arrangement, and Detail and View > Default
+// Size and Layout still put the panes back, in the program's own frame on a
+// screen of 1280 x 720.
 #include "LayoutJourney.h"
 #include "common/SmallDisk.h"
 
@@ -128,4 +129,41 @@ TEST_F(UnwritableProfileJourney, DetailGivesBackTheArrangementFromBeforeSimple)
     outside.close();
     click(CXToolBar::kDetail);
     EXPECT_TRUE(dock(pane::PropertyList).isHidden());
+}
+
+// A start in the simple main display that cannot guard the restore leaves
+// BackupLayout.xml unread as well. Simple and Detail then keep this run's
+// backup beside the file, and a later start that can read the file gives
+// the user's arrangement back at Detail.
+TEST_F(UnwritableProfileJourney, AnUnreadBackupOutlastsSimpleAndDetail)
+{
+    start();
+    closeByButton(pane::PropertyList);
+    const auto users = arrangement();
+    click(CXToolBar::kSimple);
+    quit(); // in the simple main display
+    const QByteArray usersBackup = layoutFile(CMainFrame::kBackupLayout);
+    ASSERT_FALSE(usersBackup.isEmpty());
+
+    ASSERT_TRUE(disk.makeReadOnly());
+    startAgain();
+    ASSERT_EQ(g_mainDisplay, 1);
+    click(CXToolBar::kDetail);
+    closeByButton(pane::DeviceList);
+    const auto detail = arrangement();
+    click(CXToolBar::kSimple);
+    closeByButton(pane::MessageLog);
+    click(CXToolBar::kDetail);
+    settle();
+    expectArrangement(detail, "after Detail");
+    click(CXToolBar::kSimple);
+    quit();
+    EXPECT_TRUE(layoutFile(CMainFrame::kBackupLayout) == usersBackup) << "the user's arrangement was written over";
+
+    ASSERT_TRUE(disk.makeWritable());
+    startAgain();
+    ASSERT_EQ(g_mainDisplay, 1);
+    click(CXToolBar::kDetail);
+    settle();
+    expectArrangement(users, "Detail at the next start");
 }
