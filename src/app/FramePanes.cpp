@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 
+#include "app/AppLog.h"
 #include "app/ChildView.h"
 #include "app/DockPane.h"
 #include "app/LayoutRestoreGuard.h"
@@ -565,20 +566,29 @@ QString FramePanes::layoutPath(const char* name) const
     return QDir(m_frame.folders().programFolder()).filePath(QString::fromLatin1(name));
 }
 
-FramePanes::LayoutOutcome FramePanes::restoreLayoutFile(const QString& path)
+FramePanes::LayoutOutcome FramePanes::restoreLayoutFile(const QString& path, const QByteArray& ownBytes)
 {
     QFile file;
     if (platform::openForReading(file, path, kMaxDockingLayoutBytes) != platform::OpenCheck::Opened)
         return LayoutOutcome::Missing;
     const QByteArray bytes = file.read(kMaxDockingLayoutBytes + 1);
+    return restoreLayoutBytes(bytes, !ownBytes.isEmpty() && bytes == ownBytes);
+}
+
+FramePanes::LayoutOutcome FramePanes::restoreLayoutBytes(const QByteArray& bytes, bool ours)
+{
     // The guard's mark is the file's own hash: a start that ends while it
     // reads the file sets that file aside as well.
     const QByteArray fileHash = DockingStateHash(bytes);
     if (LayoutRestoreGuard::IsFailed(fileHash))
         return LayoutOutcome::SetAside;
     LayoutRestoreGuard guard(fileHash);
-    if (!guard.Recorded())
+    // What this run wrote itself is as safe as the state it came from; any
+    // other file waits for a start that can guard its restore.
+    if (!guard.Recorded() && !ours) {
+        qCWarning(lcApp) << "the profile cannot be written: the saved window layout is not restored";
         return LayoutOutcome::NotRecorded;
+    }
     const std::optional<QByteArray> state = ReadDockingLayout(bytes);
     // Marks of earlier starts name the state.
     if (state && LayoutRestoreGuard::IsFailed(DockingStateHash(*state)))
@@ -592,22 +602,23 @@ bool FramePanes::LoadDockingLayout(bool backup)
         ShowMessageBox(QString::fromLatin1(kLayoutRestoreFailedText), QStringLiteral("Dezodazizevedar"), MsgIconWarning,
                        MsgButtonsOk);
     const bool defaultRequested = std::exchange(m_defaultLayoutRequest, false);
-    QString path;
+    LayoutOutcome outcome = LayoutOutcome::Missing;
     if (defaultRequested) {
-        path = layoutPath(kDefaultLayout);
+        outcome = restoreLayoutFile(layoutPath(kDefaultLayout));
+    } else if (backup && m_backupLayoutUnread && !m_ownBackup.isEmpty()) {
+        outcome = restoreLayoutBytes(m_ownBackup, true);
     } else if (backup) {
-        path = layoutPath(kBackupLayout);
+        const QString path = layoutPath(kBackupLayout);
         if (!QFile::exists(path))
             return false;
+        outcome = restoreLayoutFile(path, m_ownBackup);
+        m_backupLayoutUnread = outcome == LayoutOutcome::NotRecorded;
     } else {
-        path = layoutPath(kNormalLayout);
-    }
-
-    LayoutOutcome outcome = restoreLayoutFile(path);
-    // The user's arrangement, unread while nothing can guard its restore,
-    // stays in its file at the quit.
-    if (!backup && !defaultRequested)
+        outcome = restoreLayoutFile(layoutPath(kNormalLayout));
+        // The user's arrangement, unread while nothing can guard its
+        // restore, stays in its file at the quit.
         m_normalLayoutUnread = outcome == LayoutOutcome::NotRecorded;
+    }
     const auto absent = [](LayoutOutcome o) { return o == LayoutOutcome::Missing || o == LayoutOutcome::SetAside; };
     if (absent(outcome) && !defaultRequested) {
         if (backup)
@@ -618,16 +629,19 @@ bool FramePanes::LoadDockingLayout(bool backup)
         if (absent(outcome))
             return false;
     }
-    // Default Size and Layout too, and also when the default file is refused.
-    if (defaultRequested && (absent(outcome) || outcome == LayoutOutcome::Refused)) {
+    // Default Size and Layout too, whenever the default file gives nothing.
+    // The created arrangement is the program's own: it needs no stored guard.
+    if (defaultRequested && outcome != LayoutOutcome::Restored) {
         LayoutRestoreGuard guard(DockingStateHash(m_createdState));
-        outcome = guard.Recorded() && RestoreDockingState(m_frame, m_createdState) ? LayoutOutcome::Restored
-                                                                                    : LayoutOutcome::Refused;
+        outcome = RestoreDockingState(m_frame, m_createdState) ? LayoutOutcome::Restored : LayoutOutcome::Refused;
     }
 
     const bool restored = outcome == LayoutOutcome::Restored;
     if (restored) {
-        m_normalLayoutUnread = false;
+        // The backup is no arrangement the user chose over NormalLayout.xml;
+        // Default Size and Layout is.
+        if (!backup || defaultRequested)
+            m_normalLayoutUnread = false;
         fitFloatingPanes();
         // The tool bar stays at the top whatever the file says.
         if (DockPane* bar = dock(pane::ToolBar)) {
@@ -656,8 +670,18 @@ bool FramePanes::SaveDockingLayout(bool backup)
         setVisibleFlag(pane::StatusViewer, true);
         updateClientArea();
     }
+    const QByteArray bytes = DockingLayoutFile(m_frame.saveState(kDockingStateVersion));
+    if (backup && m_backupLayoutUnread) {
+        // BackupLayout.xml holds an arrangement no run has read yet: this
+        // run's backup is kept here instead.
+        m_ownBackup = bytes;
+        return true;
+    }
     QString error;
-    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), DockingLayoutFile(m_frame.saveState(kDockingStateVersion)), &error)) {
+    const bool saved = platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), bytes, &error);
+    if (backup)
+        m_ownBackup = saved ? bytes : QByteArray();
+    if (!saved) {
         ShowSaveFailure(error);
         return false;
     }

@@ -61,8 +61,9 @@ public:
     void RequestDefaultLayout() { m_defaultLayoutRequest = true; }
     // True when a layout was restored.
     bool LoadDockingLayout(bool backup);
-    // True when the start left NormalLayout.xml unread and no layout was
-    // restored since: the quit keeps the user's arrangement in it.
+    // True when the start left NormalLayout.xml unread and the user has not
+    // asked for the default arrangement since: the quit keeps the user's
+    // arrangement in it.
     bool KeepsNormalLayout() const { return m_normalLayoutUnread; }
     bool SaveDockingLayout(bool backup);
     void SetMainDisplay(int mode, bool atStart);
@@ -108,8 +109,11 @@ private:
         Refused,     // not a layout of this frame
         Restored,
     };
-    // Reads and restores a layout file under one guard.
-    LayoutOutcome restoreLayoutFile(const QString& path);
+    // Reads and restores a layout file under one guard; a file that holds
+    // `ownBytes` is restored even where the guard cannot be stored.
+    LayoutOutcome restoreLayoutFile(const QString& path, const QByteArray& ownBytes = QByteArray());
+    // The same for a layout file's bytes; `ours` when this run made them.
+    LayoutOutcome restoreLayoutBytes(const QByteArray& bytes, bool ours);
 
     CMainFrame& m_frame;
     FrameChannelFeed m_channelFeed{m_frame};
@@ -125,6 +129,10 @@ private:
     const PaneSlot* slot(int paneId) const;
     bool m_defaultLayoutRequest = false;
     bool m_normalLayoutUnread = false; // NormalLayout.xml was there and left unread
+    bool m_backupLayoutUnread = false; // BackupLayout.xml was there and left unread
+    // This run's last backup: as BackupLayout.xml holds it, or only here
+    // while that file is left unread.
+    QByteArray m_ownBackup;
     QByteArray m_createdState; // the panes as created, before any layout
     std::map<int, bool> m_visible;
     bool m_rememberedStatusViewer = false;

@@ -15,8 +15,6 @@ const QString kFailed = QStringLiteral("Failed");
 LayoutRestoreGuard::LayoutRestoreGuard(const QByteArray& hash)
     : m_recorded(platform::AppProfile().writeString(kSection, kRestoring, QString::fromLatin1(hash)))
 {
-    if (!m_recorded)
-        qCWarning(lcApp) << "the profile cannot be written: the saved window layout is not restored";
 }
 
 LayoutRestoreGuard::~LayoutRestoreGuard()

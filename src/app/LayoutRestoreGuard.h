@@ -5,7 +5,8 @@
 // later start means that read or restore took the program down: that file
 // or state is remembered as failed and never read again, so a damaged
 // layout cannot end the program twice. Where the profile cannot be
-// written nothing can be remembered: no restore runs then (Recorded()).
+// written nothing can be remembered: no layout file from outside this run
+// is restored then (Recorded()).
 #include <QByteArray>
 
 class LayoutRestoreGuard {

@@ -71,6 +71,12 @@ bool SmallDisk::makeReadOnly()
     return ::mount("tmpfs", target.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, kSize) == 0;
 }
 
+bool SmallDisk::makeWritable()
+{
+    const QByteArray target = QFile::encodeName(m_root);
+    return ::mount("tmpfs", target.constData(), "tmpfs", MS_REMOUNT, kSize) == 0;
+}
+
 QStringList SmallDisk::strayFiles(const QStringList& expected) const
 {
     QStringList stray;

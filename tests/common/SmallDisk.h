@@ -27,6 +27,8 @@ public:
     bool fill();
     // Makes the whole file system read-only: no file can be made in it.
     bool makeReadOnly();
+    // Makes it writable again, its files kept.
+    bool makeWritable();
     // Files in the folder other than those named (a stray temporary file).
     QStringList strayFiles(const QStringList& expected) const;
 
