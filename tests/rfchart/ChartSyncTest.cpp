@@ -1,7 +1,10 @@
 #include "ChartFormFixture.h"
 
+#include "controls/ThemeButton.h"
 #include "rfchart/MyTime.h"
 
+#include <QSlider>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -70,6 +73,36 @@ TEST_F(ChartSync, MainAndSubChartsSendOnlyTheirOwnCodes)
         for (int code : {3, 4, 6, 12, 13, 22, 31})
             EXPECT_TRUE(has(fromSub, code)) << "sub chart did not send " << code;
     }
+}
+
+// The buttons follow the charted row, and the focus stays where the user has
+// it; only off a button that goes off does it move, to the list, not to
+// whatever control would come next.
+TEST_F(ChartSync, UpdatingTheButtonsMovesTheFocusOnlyOffAButtonItDisables)
+{
+    auto form = makeForm(Form::FileMode);
+    addFileRow(*form, 10);
+    form->channelList()->setCurrentRow(0);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* mark = form->controls().markButton();
+    QWidget* slider = form->controls().slider();
+    form->sync().UpdateFrameButtons();
+    ASSERT_TRUE(mark->isEnabled());
+
+    slider->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    form->sync().UpdateFrameButtons();
+    EXPECT_EQ(QApplication::focusWidget(), slider);
+
+    mark->setFocus();
+    form->sync().UpdateFrameButtons();
+    EXPECT_EQ(QApplication::focusWidget(), mark) << "still enabled";
+
+    form->channelList()->ClearAllRows();
+    form->sync().UpdateFrameButtons();
+    EXPECT_FALSE(mark->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->channelList());
 }
 
 TEST_F(ChartSync, AddChartOnAnEmptyMainChartSendsNothing)
