@@ -134,12 +134,7 @@ TEST_F(UnactivatedDesktop, AStoredPlacementComesBackWholeBelowThePanel)
         storePlacement(c.normal);
         CMainFrame& f = startPlaced();
         expectWholeAndUsable(f, c.what);
-        const QRect placed = f.normalGeometry();
-        appMenu(CMainFrame::kCmdExit);
-        app.reset();
-        const auto stored = storedPlacement();
-        ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(stored->normal, placed) << text(stored->normal) << " for " << text(placed);
+        exitAndExpectStored(f.normalGeometry());
     }
 }
 
@@ -161,12 +156,7 @@ TEST_F(UnactivatedDesktop, AMaximizeRightAfterTheStartRestoresToThePlacedSize)
         ASSERT_TRUE(waitFor([&] { return !f.isMaximized(); }, 3000));
         ASSERT_TRUE(waitFor([&] { return !f.placement().IsFollowing(); }, 15000));
         EXPECT_EQ(f.frameGeometry(), expected) << text(f.frameGeometry());
-        const QRect placed = f.normalGeometry();
-        appMenu(CMainFrame::kCmdExit);
-        app.reset();
-        const auto stored = storedPlacement();
-        ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(stored->normal, placed) << text(stored->normal);
+        exitAndExpectStored(f.normalGeometry());
     }
 }
 

@@ -115,6 +115,16 @@ protected:
         app.reset();
         return startApp();
     }
+    // File > Exit of the started program: the placement it stores is `placed`.
+    void exitAndExpectStored(const QRect& placed)
+    {
+        appMenu(CMainFrame::kCmdExit);
+        app.reset();
+        const auto stored = storedPlacement();
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->normal, placed) << stored->normal.x() << "," << stored->normal.y() << " "
+                                          << stored->normal.width() << "x" << stored->normal.height();
+    }
     static void storePlacement(const QRect& normal, int showCmd = WindowPlacement::kShowNormal)
     {
         WindowPlacement p;

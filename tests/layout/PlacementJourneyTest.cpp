@@ -60,11 +60,7 @@ TEST_F(PlacementJourney, AStoredPlacementComesBackWholeOnTheScreen)
         if (whole.boundedTo(area.size()) == whole) {
             EXPECT_EQ(placed.size(), c.normal.size()) << "a size that fits is kept";
         }
-        appMenu(CMainFrame::kCmdExit);
-        app.reset();
-        const auto stored = storedPlacement();
-        ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(stored->normal, placed);
+        exitAndExpectStored(placed);
     }
     saveScreenshot(startApp(), QStringLiteral("placement-from-a-larger-screen"));
 }
