@@ -3,9 +3,13 @@
 #include "platform/ScreenFit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace placement {
 
@@ -28,22 +32,93 @@ bool normal(const QWidget& w)
 
 QRect workAreaAt(QPoint point) { return platform::workAreaOf(QRect(point, QSize(1, 1))); }
 
+constexpr int kBorderPollMs = 50;
+constexpr int kBorderChecks = 20;
+const QString kFollowerName = QStringLiteral("borderFollower");
+
+// The border was a guess: once the window manager has framed the shown
+// window (Qt tells no event for a border alone), another border places it
+// again, sized first for the room that border leaves; unless it was moved
+// meanwhile. Deletes itself when done, or with the window.
+class BorderFollower : public QObject {
+public:
+    BorderFollower(QWidget& window, QMargins guess, QPoint placed, QPoint centre, std::function<void()> refit)
+        : QObject(&window), m_window(window), m_guess(guess), m_placed(placed), m_centre(centre),
+          m_refit(std::move(refit))
+    {
+        setObjectName(kFollowerName);
+        if (window.isVisible())
+            check(kBorderChecks);
+        else
+            window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            m_window.removeEventFilter(this);
+            check(kBorderChecks);
+        }
+        return false;
+    }
+
+private:
+    void check(int checksLeft)
+    {
+        QTimer::singleShot(kBorderPollMs, this, [this, checksLeft] {
+            const QMargins border = knownFrame(m_window);
+            if (!m_window.isVisible() || border.isNull()) {
+                if (checksLeft > 1)
+                    check(checksLeft - 1);
+                else
+                    deleteLater();
+                return;
+            }
+            deleteLater();
+            setObjectName(QString()); // done: no longer the one followed
+            if (border == m_guess)
+                return;
+            // Where it stands, the other border taken into account (a window
+            // manager may have pushed it inside the work area by as much);
+            // farther, it was moved.
+            const QPoint off = m_window.frameGeometry().topLeft() - m_placed;
+            const QMargins d = border - m_guess;
+            if (std::abs(off.x()) > std::abs(d.left()) + std::abs(d.right())
+                || std::abs(off.y()) > std::abs(d.top()) + std::abs(d.bottom()))
+                return;
+            if (m_refit)
+                m_refit();
+            centreWhole(m_window, m_centre);
+        });
+    }
+
+    QWidget& m_window;
+    QMargins m_guess;
+    QPoint m_placed, m_centre;
+    std::function<void()> m_refit;
+};
+
 } // namespace
 
 QMargins expectedFrameMargins(const QWidget& window)
 {
     if (const QMargins own = knownFrame(window); !own.isNull())
         return own;
-    // A maximized window may lose its side borders: a normal one tells the border.
-    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-    if (owner && normal(*owner))
-        if (const QMargins m = knownFrame(*owner); !m.isNull())
-            return m;
+    // The window it is opened over first, then any other; a maximized window
+    // may have lost its side borders, so a normal one is asked first.
+    QList<const QWidget*> framed;
+    if (window.parentWidget())
+        framed << window.parentWidget()->window();
     for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w != &window && normal(*w))
-            if (const QMargins m = knownFrame(*w); !m.isNull())
-                return m;
-    return owner && owner->isVisible() ? knownFrame(*owner) : QMargins();
+        if (w != &window)
+            framed << w;
+    for (const bool normalOnly : {true, false})
+        for (const QWidget* w : framed)
+            if (w->isVisible() && (!normalOnly || normal(*w)))
+                if (const QMargins m = knownFrame(*w); !m.isNull())
+                    return m;
+    return {};
 }
 
 QPoint ownerCentre(const QWidget* owner)
@@ -62,7 +137,7 @@ QSize clientRoom(QPoint centre, const QMargins& frame)
     return area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
 }
 
-void centreWhole(QWidget& window, QPoint centre)
+void centreWhole(QWidget& window, QPoint centre, const std::function<void()>& refit)
 {
     const QMargins frame = expectedFrameMargins(window);
     const QSize whole = window.size().grownBy(frame);
@@ -77,6 +152,10 @@ void centreWhole(QWidget& window, QPoint centre)
         window.move(placed.topLeft() + QPoint(frame.left(), frame.top()));
     else
         window.move(placed.topLeft());
+    // The latest placement is the one followed.
+    delete window.findChild<QObject*>(kFollowerName, Qt::FindDirectChildrenOnly);
+    if (!framed)
+        new BorderFollower(window, frame, placed.topLeft(), centre, refit);
 }
 
 void centreOverOwner(QWidget& window) { centreWhole(window, ownerCentre(window.parentWidget())); }

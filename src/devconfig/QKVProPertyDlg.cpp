@@ -280,6 +280,12 @@ void CQKVProPertyDlg::OnInitDialog()
 void CQKVProPertyDlg::fitAndPlace()
 {
     const QPoint centre = placement::ownerCentre(parentWidget());
+    fitInto(centre);
+    placement::centreWhole(*this, centre, [this, centre] { fitInto(centre); });
+}
+
+void CQKVProPertyDlg::fitInto(QPoint centre)
+{
     const QSize room = placement::clientRoom(centre, placement::expectedFrameMargins(*this));
     const QSize face = m_face->size();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll->verticalScrollBar());
@@ -292,7 +298,6 @@ void CQKVProPertyDlg::fitAndPlace()
     setFixedSize(client);
     m_scroll->setGeometry(0, 0, client.width(), client.height() - kStripRoom);
     m_strip->setGeometry(0, client.height() - kStripRoom, client.width(), kStripRoom);
-    placement::centreWhole(*this, centre);
 }
 
 void CQKVProPertyDlg::setVisible(bool visible)

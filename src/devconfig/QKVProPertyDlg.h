@@ -76,6 +76,7 @@ protected:
     // The window as large as its face and strip, or as the work area holds;
     // placed whole, centred over the frame.
     void fitAndPlace();
+    void fitInto(QPoint centre);
     void closeAsCloseDoes();
     void showEvent(QShowEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -116,15 +116,8 @@ CSystemVersionResult::CSystemVersionResult(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("System version"));
-    // A work area lower than the window takes the difference from the
-    // receiver list (it scrolls), down to a few rows; what is below it
-    // moves up. The whole window is centred over the owner.
-    const QPoint centre = placement::ownerCentre(parent);
-    const int room = placement::clientRoom(centre, placement::expectedFrameMargins(*this)).height();
-    m_shift = std::clamp(kHeight - room, 0, kReceiverListHeight - kShortestReceiverList);
-    setFixedSize(724, kHeight - m_shift);
-    m_receivers = makeList(kReceiverListId, QRect(9, 33, 693, kReceiverListHeight - m_shift));
-    m_remotes = makeList(kRemoteListId, QRect(9, 413 - m_shift, 693, 184));
+    m_receivers = makeList(kReceiverListId, QRect(9, 33, 693, kReceiverListHeight));
+    m_remotes = makeList(kRemoteListId, QRect(9, 413, 693, 184));
     m_receivers->InsertColumn(0, g_location == 1 ? QStringLiteral("Type") : QStringLiteral("Receiver Type"),
                               Qt::AlignLeft, 110);
     m_receivers->InsertColumn(1, QStringLiteral("IP Address"), Qt::AlignLeft, 95);
@@ -138,10 +131,26 @@ CSystemVersionResult::CSystemVersionResult(QWidget* parent) : QDialog(parent)
     m_remotes->InsertColumn(3, QStringLiteral("Version"), Qt::AlignLeft, 338);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("1"));
-    m_ok->setGeometry(605, 610 - m_shift, 100, 26);
+    m_ok->setGeometry(605, 610, 100, 26);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    placement::centreWhole(*this, centre);
+    // The whole window centred over the owner.
+    const QPoint centre = placement::ownerCentre(parent);
+    fitInto(centre);
+    placement::centreWhole(*this, centre, [this, centre] { fitInto(centre); });
+}
+
+void CSystemVersionResult::fitInto(QPoint centre)
+{
+    // A work area lower than the window takes the difference from the
+    // receiver list (it scrolls), down to a few rows; what is below it moves up.
+    const int room = placement::clientRoom(centre, placement::expectedFrameMargins(*this)).height();
+    m_shift = std::clamp(kHeight - room, 0, kReceiverListHeight - kShortestReceiverList);
+    setFixedSize(724, kHeight - m_shift);
+    m_receivers->resize(693, kReceiverListHeight - m_shift);
+    m_remotes->move(9, 413 - m_shift);
+    m_ok->move(605, 610 - m_shift);
+    update();
 }
 
 CXListCtrlChPlan* CSystemVersionResult::makeList(int id, const QRect& geometry)

@@ -31,6 +31,8 @@ protected:
 
 private:
     CXListCtrlChPlan* makeList(int id, const QRect& geometry);
+    // As high as the work area around `centre` holds.
+    void fitInto(QPoint centre);
     // Empty rows up to two more than a page shows.
     static void pad(CXListCtrlChPlan& list);
 

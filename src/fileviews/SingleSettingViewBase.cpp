@@ -119,21 +119,25 @@ void SingleSettingViewBase::paintEvent(QPaintEvent*)
 void SingleSettingViewBase::layoutView(int width, int height, const std::vector<int>& columnWidths,
                                        const QStringList& headers)
 {
-    // A work area lower than the view makes the list shorter (it scrolls);
-    // the button stays below it. The whole window is centred over the owner.
-    const QPoint centre = placement::ownerCentre(parentWidget());
-    const QSize size =
-        QSize(width, height).boundedTo(placement::clientRoom(centre, placement::expectedFrameMargins(*this)));
-    width = size.width();
-    height = size.height();
-    setFixedSize(width, height);
-    m_button->setGeometry(width - 140, height - 75, 119, 30);
-    m_list->setGeometry(15, 15, width - 35, height - 102);
     m_list->setColumnCount(int(columnWidths.size()));
     m_list->setHorizontalHeaderLabels(headers);
     for (std::size_t i = 0; i < columnWidths.size(); ++i)
         m_list->setColumnWidth(int(i), columnWidths[i]);
-    placement::centreWhole(*this, centre);
+    // The whole window centred over the owner.
+    const QPoint centre = placement::ownerCentre(parentWidget());
+    const QSize size(width, height);
+    fitInto(size, centre);
+    placement::centreWhole(*this, centre, [this, size, centre] { fitInto(size, centre); });
+}
+
+void SingleSettingViewBase::fitInto(QSize size, QPoint centre)
+{
+    // A work area lower than the view makes the list shorter (it scrolls);
+    // the button stays below it.
+    size = size.boundedTo(placement::clientRoom(centre, placement::expectedFrameMargins(*this)));
+    setFixedSize(size);
+    m_button->setGeometry(size.width() - 140, size.height() - 75, 119, 30);
+    m_list->setGeometry(15, 15, size.width() - 35, size.height() - 102);
 }
 
 void SingleSettingViewBase::setRowCount(int rows) { m_list->setRowCount(rows); }

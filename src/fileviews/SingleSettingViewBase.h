@@ -73,6 +73,9 @@ protected:
     QString m_nameText;
 
 private:
+    // As large as `size`, or as the work area around `centre` holds.
+    void fitInto(QSize size, QPoint centre);
+
     QTableWidget* m_list = nullptr;
     QPushButton* m_button = nullptr;
     bool m_initialised = false;

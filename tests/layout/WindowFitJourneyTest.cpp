@@ -87,6 +87,13 @@ protected:
         if (bar)
             QTest::keyClick(bar, Qt::Key_Home);
     }
+    // The whole window in the work area, once a window manager that framed
+    // it with another border than expected had it placed again.
+    static void expectWholeOnceFramed(QWidget& window, const char* what)
+    {
+        waitFor([&] { return platform::workAreaOf(window.frameGeometry()).contains(window.frameGeometry()); }, 2000);
+        expectWhole(window, what);
+    }
     void goOnline()
     {
         click(CXToolBar::kOnline);
@@ -119,7 +126,7 @@ TEST_F(WindowFitJourney, ThePropertyWindowsFitTheScreenAndEscapeClosesThem)
         bool opened = false, closedByEscape = false;
         drivers.push_back(DriveDialog<CQKVProPertyDlg>([&](CQKVProPertyDlg& window) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            expectWhole(window, c.what);
+            expectWholeOnceFramed(window, c.what);
             const QRect area = platform::workAreaOf(window.frameGeometry());
             auto* close = window.findChild<QPushButton*>(QStringLiteral("1803"));
             ASSERT_NE(close, nullptr);
@@ -174,7 +181,7 @@ TEST_F(WindowFitJourney, TheOtherTallWindowsFitTheScreen)
         SCOPED_TRACE(what);
         d.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-        expectWhole(d, what);
+        expectWholeOnceFramed(d, what);
         expectEveryControlInReach(d, platform::workAreaOf(d.frameGeometry()),
                                   QStringLiteral("fit-%1-%2").arg(QLatin1String(what), screenName()));
         return int(QDialog::Rejected);
@@ -202,7 +209,7 @@ TEST_F(WindowFitJourney, TheScanParameterDialogOpensAtTheSamePlaceEachTime)
         ASSERT_TRUE(waitFor([&] { return open->isEnabled(); }, 2000));
         QTest::mouseClick(open, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        expectWhole(dialog, "scan parameter");
+        expectWholeOnceFramed(dialog, "scan parameter");
         const QRect whole = dialog.frameGeometry();
         if (time == 1)
             first = whole;
