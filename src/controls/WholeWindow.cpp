@@ -37,9 +37,10 @@ constexpr int kBorderChecks = 20;
 const QString kFollowerName = QStringLiteral("borderFollower");
 
 // The border was a guess: once the window manager has framed the shown
-// window (Qt tells no event for a border alone), another border places it
-// again, sized first for the room that border leaves; unless it was moved
-// meanwhile. Deletes itself when done, or with the window.
+// window (Qt tells no event for a border alone), a border that leaves it no
+// longer whole in the work area places it again, sized first for the room
+// that border leaves; unless it was moved meanwhile. Deletes itself when
+// done, or with the window.
 class BorderFollower : public QObject {
 public:
     BorderFollower(QWidget& window, QMargins guess, QPoint placed, QPoint centre, std::function<void()> refit)
@@ -77,12 +78,14 @@ private:
             }
             deleteLater();
             setObjectName(QString()); // done: no longer the one followed
-            if (border == m_guess)
+            // Still whole in the work area (its border no larger than the guess): it stays.
+            const QRect whole = m_window.frameGeometry();
+            if (border == m_guess || workAreaAt(m_centre).contains(whole))
                 return;
             // Where it stands, the other border taken into account (a window
             // manager may have pushed it inside the work area by as much);
             // farther, it was moved.
-            const QPoint off = m_window.frameGeometry().topLeft() - m_placed;
+            const QPoint off = whole.topLeft() - m_placed;
             const QMargins d = border - m_guess;
             if (std::abs(off.x()) > std::abs(d.left()) + std::abs(d.right())
                 || std::abs(off.y()) > std::abs(d.top()) + std::abs(d.bottom()))

@@ -29,8 +29,8 @@ QSize clientRoom(QPoint centre, const QMargins& frame);
 
 // Places `window` so that the whole of it is centred on `centre` and inside
 // the work area there. Where its border was not known yet it is placed once
-// more when the window manager gives it another border, `refit` sizing it
-// first for the room that border leaves.
+// more when the border the window manager gives it leaves it no longer
+// whole, `refit` sizing it first for the room that border leaves.
 void centreWhole(QWidget& window, QPoint centre, const std::function<void()>& refit = {});
 // The same over the window it is opened over.
 void centreOverOwner(QWidget& window);
